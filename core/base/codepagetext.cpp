@@ -2,7 +2,8 @@
 
 #include "core/codepage/codepage.h"
 
-namespace CodePageText {
+namespace CodePageText
+{
 
 QByteArray encode(const QString &text)
 {
@@ -13,8 +14,7 @@ QByteArray encode(const QString &text)
 
 QString decode(QByteArrayView bytes)
 {
-    const std::string utf8 =
-        velisto::codepage::toUtf8({bytes.data(), size_t(bytes.size())});
+    const std::string utf8 = velisto::codepage::toUtf8({bytes.data(), size_t(bytes.size())});
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 

@@ -5,7 +5,8 @@
 #include <QString>
 
 // QString to and from the code page of the program's own files.
-namespace CodePageText {
+namespace CodePageText
+{
 
 QByteArray encode(const QString &text);
 QString decode(QByteArrayView bytes);

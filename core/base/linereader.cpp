@@ -53,7 +53,8 @@ bool LineReader::take(Value &value)
     return true;
 }
 
-namespace {
+namespace
+{
 
 // A value as a number, the way a numeric target sees it: a boolean is -1 or 0, a text must
 // hold a decimal number.
@@ -111,8 +112,7 @@ bool LineReader::read(bool &target)
     return true;
 }
 
-template<typename Int>
-bool LineReader::readInteger(Int &target)
+template <typename Int> bool LineReader::readInteger(Int &target)
 {
     Value v;
     if (!take(v))
@@ -124,7 +124,8 @@ bool LineReader::readInteger(Int &target)
     }
     // Whole-number conversion rounds half to even.
     const double r = std::nearbyint(*n);
-    if (r < double(std::numeric_limits<Int>::min()) || r > double(std::numeric_limits<Int>::max())) {
+    if (r < double(std::numeric_limits<Int>::min()) ||
+        r > double(std::numeric_limits<Int>::max())) {
         m_ok = false;
         return false;
     }

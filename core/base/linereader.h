@@ -34,8 +34,7 @@ public:
 
 private:
     bool take(Value &value);
-    template<typename Int>
-    bool readInteger(Int &target);
+    template <typename Int> bool readInteger(Int &target);
 
     QList<QByteArray> m_lines;
     qsizetype m_next = 0;

@@ -8,11 +8,11 @@
 class LineWriter
 {
 public:
-    void text(const QString &value);         // "value", unchanged
-    void boolean(bool value);                // #TRUE# / #FALSE#
-    void integer(qint64 value);              // decimal
-    void single(float value);                // shortest text, at most 7 digits
-    void raw(const QString &line);           // a line exactly as given
+    void text(const QString &value); // "value", unchanged
+    void boolean(bool value);        // #TRUE# / #FALSE#
+    void integer(qint64 value);      // decimal
+    void single(float value);        // shortest text, at most 7 digits
+    void raw(const QString &line);   // a line exactly as given
 
     const QByteArray &bytes() const { return m_bytes; }
     int lineCount() const { return m_lines; }

@@ -5,12 +5,13 @@
 #include <cstdio>
 #include <string>
 
-namespace NumberText {
+namespace NumberText
+{
 
-namespace {
+namespace
+{
 
-template<typename T>
-T readBack(const char *first, const char *last)
+template <typename T> T readBack(const char *first, const char *last)
 {
     T v{};
     std::from_chars(first, last, v);
@@ -19,8 +20,7 @@ T readBack(const char *first, const char *last)
 
 // Shortest scientific digits of value that read back as the same T, up to maxDigits; then laid
 // out as plain decimal unless the exponent makes that absurdly long.
-template<typename T>
-QString format(T value, int maxDigits)
+template <typename T> QString format(T value, int maxDigits)
 {
     if (std::isnan(value))
         return QStringLiteral("NaN");
@@ -32,8 +32,8 @@ QString format(T value, int maxDigits)
     char buf[64];
     std::to_chars_result res{};
     for (int digits = 1; digits <= maxDigits; ++digits) {
-        res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific,
-                            digits - 1);
+        res =
+            std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);
         if (readBack<T>(buf, res.ptr) == value || digits == maxDigits)
             break;
     }
@@ -63,7 +63,8 @@ QString format(T value, int maxDigits)
         if (n <= exponent + 1) {
             out += digits + std::string(size_t(exponent + 1 - n), '0');
         } else {
-            out += digits.substr(0, size_t(exponent + 1)) + "." + digits.substr(size_t(exponent + 1));
+            out +=
+                digits.substr(0, size_t(exponent + 1)) + "." + digits.substr(size_t(exponent + 1));
         }
     } else {
         out += "0." + std::string(size_t(-exponent - 1), '0') + digits;

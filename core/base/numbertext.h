@@ -4,7 +4,8 @@
 #include <optional>
 
 // Decimal text of numbers as the program's own files hold them.
-namespace NumberText {
+namespace NumberText
+{
 
 // The shortest decimal that reads back as the same float, with at most 7 significant digits;
 // whole numbers have no point.

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <iconv.h>
 
-namespace velisto::codepage {
+namespace velisto::codepage
+{
 
-namespace {
+namespace
+{
 
 // Converts with one iconv descriptor; an invalid or cut-off input sequence is replaced and
 // skipped one byte at a time so a damaged file still reads.

@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-namespace velisto::codepage {
+namespace velisto::codepage
+{
 
 // The program's own files are in the Chinese ANSI code page. GB18030 equals GBK for every GBK
 // character and can still hold every other one, so nothing a user typed is lost on the way out.

@@ -31,6 +31,9 @@ TEST(CodePage, CharactersOutsideGbkSurviveTheRoundTrip)
 TEST(CodePage, BadBytesBecomeReplacementCharacters)
 {
     // 0xFF cannot start a GB18030 sequence; 0x81 at the end is cut off.
-    EXPECT_EQ(toUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(toUtf8("a\xFF"
+                     "b"),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(toUtf8("ab\x81"), "ab\xEF\xBF\xBD");
 }
