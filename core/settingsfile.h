@@ -1,0 +1,43 @@
+#pragma once
+
+#include "settingsdata.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class Prompter;
+
+// set.ini: the settings and the three wallpaper lists, one value a line.
+class SettingsFile
+{
+public:
+    static QString fileName() { return QStringLiteral("set.ini"); }
+    static QString damagedSuffix() { return QStringLiteral(".damaged"); }
+
+    // The file's bytes for these settings (54 lines, then the lists).
+    static QByteArray serialize(const SettingsData &data);
+
+    // Reads the bytes; nothing when a line is missing, garbled, does not convert, overflows its
+    // type or names a row or state that does not exist. Option groups keep their last set button.
+    static std::optional<SettingsData> parse(const QByteArray &content);
+
+    // The 61-line first-run file for a program folder (ending in a separator).
+    static QByteArray firstRunContent(const QString &appDir, const QString &firstFolder);
+
+    // Reads appDir/set.ini. A missing file is replaced by the first-run file silently; a damaged
+    // one is reported, kept as set.ini.damaged and then replaced. turnOnAutostart runs whenever
+    // the first-run file is written. When even that cannot be written, the first-run values are
+    // used from memory, so the program always starts.
+    static SettingsData load(const QString &appDir, const QString &firstFolder, Prompter &prompter,
+                             const std::function<void()> &turnOnAutostart);
+
+    // Writes appDir/set.ini atomically; false when it could not be written.
+    static bool save(const QString &appDir, const SettingsData &data);
+
+    static QString damagedMessage()
+    {
+        return QStringLiteral("程序发生异常错误！即将恢复到程序初始设置！");
+    }
+};

@@ -1,0 +1,206 @@
+#include "core/settingsfile.h"
+#include "tests/support/scriptedprompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QList<QByteArray> linesOf(const QByteArray &bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    EXPECT_TRUE(lines.last().isEmpty()) << "the file ends with a line break";
+    lines.removeLast();
+    for (QByteArray &l : lines) {
+        EXPECT_TRUE(l.endsWith('\r')) << l.constData();
+        l.chop(1);
+    }
+    return lines;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class SettingsFileTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString appDir = dir.path() + QLatin1Char('/');
+    QString iniPath = appDir + QStringLiteral("set.ini");
+    ScriptedPrompter prompter;
+    int autostartCalls = 0;
+
+    SettingsData load()
+    {
+        return SettingsFile::load(appDir, QStringLiteral("/"), prompter,
+                                  [this] { ++autostartCalls; });
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsFileTest, FirstStartWritesTheSixtyOneLineFile)
+{
+    const SettingsData d = load();
+    EXPECT_TRUE(prompter.shown.isEmpty()) << "a missing file is no error";
+    EXPECT_EQ(autostartCalls, 1);
+
+    const QList<QByteArray> lines = linesOf(readFile(iniPath));
+    ASSERT_EQ(lines.size(), 61);
+    EXPECT_EQ(lines.mid(0, 4), (QList<QByteArray>{"6990", "2490", "4470", "9630"}));
+    EXPECT_EQ(lines[11], "\"/\"");
+    EXPECT_EQ(lines[34], "80");
+    EXPECT_EQ(lines[36], "\"\"");
+    EXPECT_EQ(lines[43], "\"" + appDir.toUtf8() + "3.jpg\"");
+    EXPECT_EQ(lines[60], "\"" + appDir.toUtf8() + "1.swf\"");
+
+    EXPECT_EQ(d.text1, QStringLiteral("80"));
+    EXPECT_EQ(d.filtertime, QStringLiteral("3"));
+    EXPECT_EQ(d.slideList, (QStringList{appDir + "1.jpg", appDir + "2.jpg", appDir + "3.jpg"}));
+    EXPECT_EQ(d.movieList, QStringList{appDir + "1.swf"});
+    EXPECT_TRUE(d.option8);
+    EXPECT_TRUE(d.best);
+    EXPECT_EQ(d.regionWidth, 776.0f);
+    EXPECT_EQ(d.scheme, 1);
+}
+
+TEST_F(SettingsFileTest, SaveAndLoadRoundTrip)
+{
+    SettingsData d;
+    d.windowHeight = 7012.5f;
+    d.windowLeft = -120.0f;
+    d.fileListWidth = 3333.333f;
+    d.viewStyle = 3;
+    d.windowState = 2;
+    d.currentFolder = QStringLiteral("/home/用户/图片");
+    d.listMode = 2;
+    d.appliedMode = 0;
+    d.option1 = false;
+    d.option13 = true;
+    d.slow = false;
+    d.voluntarily = true;
+    d.text1 = QStringLiteral("95");
+    d.cpw = QStringLiteral("1024");
+    d.tranMethod = -1;
+    d.movieBackColor = 0x00FF8040;
+    d.movieChangeTime = QStringLiteral("2.5");
+    d.regionTop = 12.75f;
+    d.lastStaticIndex = 32767;
+    d.staticList = {QStringLiteral("/p/静态 1.jpg"), QStringLiteral("/p/quote\"d.png")};
+    d.slideList = {};
+    d.movieList = {QStringLiteral("/m/a.swf"), QStringLiteral("/m/b.avi"),
+                   QStringLiteral("/m/c.mpg")};
+
+    ASSERT_TRUE(SettingsFile::save(appDir, d));
+    EXPECT_EQ(load(), d);
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    EXPECT_EQ(autostartCalls, 0);
+}
+
+TEST_F(SettingsFileTest, CountsOfZeroReadNoEntries)
+{
+    SettingsData d;
+    d.staticList = {};
+    d.slideList = {QStringLiteral("/s/1.jpg")};
+    d.movieList = {};
+    const QByteArray bytes = SettingsFile::serialize(d);
+    EXPECT_EQ(linesOf(bytes).size(), 55);
+    const auto back = SettingsFile::parse(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->staticList.isEmpty());
+    EXPECT_EQ(back->slideList, QStringList{QStringLiteral("/s/1.jpg")});
+    EXPECT_TRUE(back->movieList.isEmpty());
+}
+
+TEST_F(SettingsFileTest, LaterButtonOfAGroupWins)
+{
+    QList<QByteArray> lines = linesOf(SettingsFile::firstRunContent(appDir, QStringLiteral("/")));
+    lines[18] = "#TRUE#"; // 大图标 and 详细资料 both set
+    lines[19] = "#TRUE#";
+    lines[32] = "#TRUE#"; // 最好 and 较好 both set
+    lines[33] = "#TRUE#";
+    const auto d = SettingsFile::parse(lines.join("\r\n") + "\r\n");
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->option3);
+    EXPECT_TRUE(d->option4);
+    EXPECT_FALSE(d->best);
+    EXPECT_TRUE(d->better);
+}
+
+TEST_F(SettingsFileTest, EmptyColourLineIsBlack)
+{
+    QList<QByteArray> lines = linesOf(SettingsFile::firstRunContent(appDir, QStringLiteral("/")));
+    lines[45] = "\"\"";
+    const auto d = SettingsFile::parse(lines.join("\r\n") + "\r\n");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->movieBackColor, 0);
+}
+
+TEST_F(SettingsFileTest, DamagedFilesAreReportedKeptAndReplaced)
+{
+    const QList<QByteArray> good =
+        linesOf(SettingsFile::firstRunContent(appDir, QStringLiteral("/x")));
+    auto with = [&](int line, const QByteArray &value) {
+        QList<QByteArray> l = good;
+        l[line - 1] = value;
+        return l.join("\r\n") + "\r\n";
+    };
+    struct Case {
+        const char *why;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"ends after line 54 with lists announced", good.mid(0, 54).join("\r\n") + "\r\n"},
+        {"garbage", QByteArray("\x00\xFF\xFE garbage\r\n", 13)},
+        {"16-bit count overflows", with(13, "40000")},
+        {"negative count", with(14, "-1")},
+        {"text in a number line", with(1, "\"tall\"")},
+        {"unclosed quote", with(12, "\"/home")},
+        {"transition row out of range", with(43, "25")},
+        {"view style out of range", with(10, "4")},
+        {"list mode out of range", with(16, "3")},
+        {"colour overflows 32 bits", with(46, "4294967296")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        writeFile(iniPath, c.content);
+        prompter.shown.clear();
+        autostartCalls = 0;
+        const SettingsData d = load();
+        EXPECT_EQ(prompter.messages(), QStringList{SettingsFile::damagedMessage()});
+        EXPECT_EQ(autostartCalls, 1);
+        EXPECT_EQ(readFile(iniPath + ".damaged"), c.content) << "the damaged file is kept";
+        EXPECT_EQ(linesOf(readFile(iniPath)).size(), 61);
+        EXPECT_EQ(d.currentFolder, QStringLiteral("/"));
+        EXPECT_EQ(d.slideList.size(), 3);
+    }
+}
+
+TEST_F(SettingsFileTest, UnwritableFolderStillStartsWithFirstRunValues)
+{
+    // A program folder that cannot take files (here: a plain file stands where the folder
+    // should be, which holds even for root).
+    writeFile(dir.path() + "/blocked", "x");
+    appDir = dir.path() + "/blocked/";
+    const SettingsData d = load();
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    EXPECT_EQ(autostartCalls, 1);
+    EXPECT_EQ(d.windowHeight, 6990.0f);
+    EXPECT_EQ(d.movieList, QStringList{appDir + "1.swf"});
+    EXPECT_FALSE(SettingsFile::save(appDir, d));
+}
