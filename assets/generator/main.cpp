@@ -1,0 +1,72 @@
+// Draws the program's sample wallpapers, sample Flash movie and icons into a folder.
+
+#include "iconart.h"
+#include "samplemovie.h"
+#include "wallpaperart.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <cstdio>
+
+namespace
+{
+
+bool saveImage(const QImage &image, const QString &path, const char *format, int quality = -1)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    QImageWriter writer(&file, format);
+    writer.setQuality(quality);
+    writer.setOptimizedWrite(true);
+    if (!writer.write(image)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool saveBytes(const QByteArray &bytes, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The application object lets the image writers find their format plugins.
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    if (!out.mkpath(".")) {
+        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        return 1;
+    }
+
+    const QSize wallpaper(1920, 1080);
+    const int jpegQuality = 90;
+    bool ok = true;
+    ok &= saveImage(WallpaperArt::duskHills(wallpaper), out.filePath("1.jpg"), "jpeg", jpegQuality);
+    ok &= saveImage(WallpaperArt::silkWaves(wallpaper), out.filePath("2.jpg"), "jpeg", jpegQuality);
+    ok &=
+        saveImage(WallpaperArt::starryNight(wallpaper), out.filePath("3.jpg"), "jpeg", jpegQuality);
+    ok &= saveBytes(SampleMovie::make(), out.filePath("1.swf"));
+    ok &= saveImage(IconArt::programIcon(64), out.filePath("velisto.png"), "png");
+    ok &= saveImage(IconArt::programIcon(32), out.filePath("velisto-32.png"), "png");
+    ok &= saveImage(IconArt::programIcon(22), out.filePath("velisto-22.png"), "png");
+    return ok ? 0 : 1;
+}
