@@ -1,7 +1,37 @@
+#include "core/appstate.h"
+#include "core/window/dialogprompter.h"
+#include "core/window/maincontroller.h"
+#include "core/window/mainwindow.h"
+#include "platform/signalwatcher.h"
+#include "platform/singleinstance.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Velisto"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    DialogPrompter prompter;
+
+    SingleInstance instance(QStringLiteral("velisto-brenvik"));
+    if (!instance.acquire()) {
+        static_cast<Prompter &>(prompter).message(
+            QStringLiteral("程序已经启动，请注意屏幕右下角的系统托盘！"));
+        return 0;
+    }
+
+    AppState state;
+    MainController controller(state, prompter);
+    prompter.setParent(&controller.window());
+
+    // The system's close request ends the program without asking.
+    SignalWatcher signals;
+    QObject::connect(&signals, &SignalWatcher::closeRequested, &controller,
+                     &MainController::shutDown);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &controller,
+                     [&controller](QSessionManager &) { controller.shutDown(); });
+
+    controller.start();
+    return app.exec();
 }

@@ -1,0 +1,112 @@
+#include "dialogprompter.h"
+
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace
+{
+
+// Every message shown is also appended to this file when the variable names one, so that
+// tests of the whole program can read what the user was told.
+void logMessage(const QString &title, const QString &text)
+{
+    const QString path = qEnvironmentVariable("VELISTO_TEST_MESSAGE_LOG");
+    if (path.isEmpty())
+        return;
+    QFile log(path);
+    if (log.open(QIODevice::Append))
+        log.write((title + QLatin1Char('\t') + text + QLatin1Char('\n')).toUtf8());
+}
+
+} // namespace
+
+Prompter::Answer DialogPrompter::message(const QString &text, Buttons buttons, Icon icon,
+                                         const QString &title)
+{
+    logMessage(title, text);
+    QMessageBox box(m_parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (icon) {
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Icon::None:
+        break;
+    }
+    QPushButton *ok = nullptr, *yes = nullptr, *no = nullptr, *cancel = nullptr;
+    switch (buttons) {
+    case Buttons::Ok:
+        ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        break;
+    case Buttons::OkCancel:
+        ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        break;
+    case Buttons::YesNo:
+        yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        break;
+    }
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+    const QAbstractButton *clicked = box.clickedButton();
+    if (clicked == yes && yes)
+        return Answer::Yes;
+    if (clicked == no && no)
+        return Answer::No;
+    if (clicked == cancel && cancel)
+        return Answer::Cancel;
+    if (buttons == Buttons::YesNo)
+        return Answer::No;
+    if (buttons == Buttons::OkCancel && clicked != ok)
+        return Answer::Cancel;
+    return Answer::Ok;
+}
+
+std::optional<QString> DialogPrompter::input(const QString &prompt, const QString &title,
+                                             const QString &defaultText)
+{
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+std::optional<QString> DialogPrompter::openFileName(const QString &title, const QString &filter,
+                                                    const QString &initialPath)
+{
+    const QString path = QFileDialog::getOpenFileName(m_parent, title, initialPath, filter);
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
+std::optional<QString> DialogPrompter::saveFileName(const QString &title, const QString &filter,
+                                                    const QString &initialPath)
+{
+    const QString path = QFileDialog::getSaveFileName(m_parent, title, initialPath, filter);
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
+std::optional<QColor> DialogPrompter::color(const QColor &initial)
+{
+    const QColor c = QColorDialog::getColor(initial, m_parent);
+    return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
+}

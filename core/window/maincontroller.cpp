@@ -1,0 +1,305 @@
+#include "maincontroller.h"
+
+#include "mainwindow.h"
+#include "programoptionspanel.h"
+
+#include "browse/fileview.h"
+#include "browse/foldertree.h"
+#include "chrome/titlebar.h"
+#include "core/appstate.h"
+#include "core/base/prompter.h"
+#include "core/registry/registry.h"
+#include "core/settingsfile.h"
+#include "imaging/imagebox.h"
+#include "platform/systempaths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QRadioButton>
+#include <QStringListModel>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace
+{
+
+const char *const RunKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+const char *const DesktopKey = "Control Panel\\desktop";
+
+std::string utf8(const QString &s)
+{
+    return s.toStdString();
+}
+
+void setDesktopStyle(const char *tile, const char *style)
+{
+    velisto::registry::SetUserString(DesktopKey, "TileWallpaper", std::string(tile));
+    velisto::registry::SetUserString(DesktopKey, "WallpaperStyle", std::string(style));
+}
+
+QIcon trayIcon(const QString &appDir)
+{
+    QIcon icon(appDir + QStringLiteral("velisto.png"));
+    if (!icon.isNull())
+        return icon;
+    // Without the drawn icon the tray still needs something to show.
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x2B, 0x57, 0x9A));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(2, 4, 28, 24, 4, 4);
+    p.setBrush(QColor(0xF2, 0xC1, 0x4E));
+    p.drawEllipse(20, 8, 6, 6);
+    p.setBrush(QColor(0x6F, 0xB5, 0x5A));
+    p.drawPolygon(QPolygon({QPoint(4, 26), QPoint(13, 13), QPoint(22, 26)}));
+    return QIcon(pm);
+}
+
+} // namespace
+
+MainController::MainController(AppState &state, Prompter &prompter, QObject *parent)
+    : QObject(parent), m_state(state), m_prompter(prompter), m_window(new MainWindow)
+{
+    auto on = [this](const char *name, std::function<void(const QString &)> handler) {
+        m_handlers.insert(QString::fromLatin1(name), std::move(handler));
+    };
+    on("miSet", [this](const QString &) {
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    });
+    on("miFExit", [this](const QString &) { m_window->hide(); });
+    on("miExit", [this](const QString &) { confirmExit(); });
+    on("WinRun", [this](const QString &) { setAutostart(true); });
+    on("WinNotRun", [this](const QString &) { setAutostart(false); });
+    on("TimeChange", [this](const QString &) {
+        showListOfMode(1);
+        m_window->action(QStringLiteral("TimeChange"))->setChecked(true);
+        m_window->action(QStringLiteral("MovieWall"))->setChecked(false);
+    });
+    on("MovieWall", [this](const QString &) {
+        showListOfMode(2);
+        m_window->action(QStringLiteral("TimeChange"))->setChecked(false);
+        m_window->action(QStringLiteral("MovieWall"))->setChecked(true);
+    });
+    on("WallSetFrame", [this](const QString &) {
+        m_window->showPanel(MainWindow::Panel::ActiveWallpaper);
+        m_window->action(QStringLiteral("WallSetFrame"))->setChecked(true);
+        m_window->action(QStringLiteral("ToJPGFrame"))->setChecked(false);
+    });
+    on("ToJPGFrame", [this](const QString &) {
+        m_window->showPanel(MainWindow::Panel::ProgramOptions);
+        m_window->action(QStringLiteral("WallSetFrame"))->setChecked(false);
+        m_window->action(QStringLiteral("ToJPGFrame"))->setChecked(true);
+    });
+    on("Desktop", [this](const QString &) {
+        m_window->fileView()->resetToDesktop();
+        m_window->folderView()->goToDesktop();
+    });
+    on("Goup", [this](const QString &) { m_window->fileView()->goUp(); });
+    on("miEFileUp", [this](const QString &) { m_window->fileView()->goUp(); });
+
+    connect(m_window, &MainWindow::toolClicked, this, &MainController::dispatch);
+    connect(m_window, &MainWindow::pageChanged, this, &MainController::changePage);
+    connect(m_window, &MainWindow::closeRequested, m_window, &QWidget::hide);
+}
+
+MainController::~MainController()
+{
+    delete m_window;
+}
+
+void MainController::start()
+{
+    prepareMainWindow();
+    m_window->frame()->setCaption(caption());
+    m_window->setWindowTitle(caption());
+    setUpTray();
+}
+
+void MainController::prepareMainWindow()
+{
+    m_state.windowsDir = SystemPaths::windowsDir();
+    m_state.appDir = SystemPaths::appDir();
+    // Windows always has these keys; the values below are written only into existing keys.
+    velisto::registry::CreateRegistryKey(velisto::registry::Root::LocalMachine, RunKey);
+    velisto::registry::CreateRegistryKey(velisto::registry::Root::CurrentUser, DesktopKey);
+
+    m_window->status()->setText(startupStatus());
+    m_state.viewerFromFileList = true;
+
+    const SettingsData s = SettingsFile::load(m_state.appDir, SystemPaths::firstRunFolder(),
+                                              m_prompter, [this] { setAutostart(true); });
+    m_window->applySettings(s);
+    m_state.staticList = s.staticList;
+    m_state.slideList = s.slideList;
+    m_state.movieList = s.movieList;
+    m_state.listMode = s.listMode;
+    m_state.appliedMode = s.appliedMode;
+    m_state.lastStaticIndex = s.lastStaticIndex;
+    m_state.movieBackColor = s.movieBackColor;
+
+    applyOptions();
+    m_window->showPanel(MainWindow::Panel::Browse);
+    showListOfMode(1);
+    m_window->action(QStringLiteral("TimeChange"))->setChecked(true);
+    m_window->action(QStringLiteral("MovieWall"))->setChecked(false);
+}
+
+void MainController::setUpTray()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Nowhere to sit: the window is the only way in.
+        m_window->show();
+        return;
+    }
+    m_tray = new QSystemTrayIcon(trayIcon(m_state.appDir), this);
+    m_tray->setToolTip(QStringLiteral("Velisto"));
+    // A left press waits out the double-click time before the menu opens, so that an open menu
+    // does not swallow the second click of a double click.
+    auto *pending = new QTimer(this);
+    pending->setSingleShot(true);
+    pending->setInterval(QApplication::doubleClickInterval());
+    connect(pending, &QTimer::timeout, this,
+            [this] { m_window->popup(QStringLiteral("Systray"))->popup(QCursor::pos()); });
+    connect(m_tray, &QSystemTrayIcon::activated, this,
+            [this, pending](QSystemTrayIcon::ActivationReason r) {
+                if (r == QSystemTrayIcon::DoubleClick) {
+                    pending->stop();
+                    dispatch(QStringLiteral("miSet"));
+                } else if (r == QSystemTrayIcon::Trigger) {
+                    pending->start();
+                } else {
+                    m_window->popup(QStringLiteral("Systray"))->popup(QCursor::pos());
+                }
+            });
+    m_tray->show();
+}
+
+void MainController::setAutostart(bool on)
+{
+    const QString data = m_state.appDir + (on ? QStringLiteral("Brenvik") : QString());
+    velisto::registry::SetMachineString(RunKey, "DUD", utf8(data));
+    // The first-run file turns autostart on without a word.
+    if (m_window->isVisible() || m_tray)
+        m_prompter.message(QStringLiteral("OK了！"));
+}
+
+void MainController::applyOptions()
+{
+    ProgramOptionsPanel *o = m_window->optionsPanel();
+    FileView *files = m_window->fileView();
+    if (o->option3->isChecked())
+        files->setViewStyle(FileView::Icon);
+    if (o->option6->isChecked())
+        files->setViewStyle(FileView::SmallIcon);
+    if (o->option5->isChecked())
+        files->setViewStyle(FileView::List);
+    if (o->option4->isChecked())
+        files->setViewStyle(FileView::Report);
+    if (o->option10->isChecked()) {
+        files->setTrackSelect(true);
+        files->setHotTracking(false);
+    }
+    if (o->option12->isChecked()) {
+        files->setTrackSelect(false);
+        files->setHotTracking(false);
+    }
+    if (o->option11->isChecked()) {
+        files->setTrackSelect(true);
+        files->setHotTracking(true);
+    }
+    if (o->option7->isChecked())
+        setDesktopStyle("0", "2");
+    if (o->option8->isChecked())
+        setDesktopStyle("1", "0");
+    if (o->option9->isChecked())
+        setDesktopStyle("0", "0");
+    JpegOptions &jpeg = m_window->gvbox()->jpeg();
+    if (o->slow->isChecked())
+        jpeg.method = 0;
+    if (o->fast->isChecked())
+        jpeg.method = 1;
+    if (o->voluntarily->isChecked())
+        jpeg.method = 2;
+    if (o->best->isChecked())
+        jpeg.best = true;
+    if (o->better->isChecked())
+        jpeg.best = false;
+    jpeg.quality = o->text1->text();
+    jpeg.smoothing = o->text2->text();
+}
+
+void MainController::showListOfMode(int mode)
+{
+    m_state.listMode = quint8(mode);
+    m_window->list1Model()->setStringList(m_state.list(mode));
+}
+
+void MainController::dispatch(const QString &toolName, const QString &caption)
+{
+    const auto it = m_handlers.constFind(toolName);
+    if (it != m_handlers.constEnd())
+        (*it)(caption);
+}
+
+void MainController::changePage(const QString &bandName)
+{
+    if (bandName == QLatin1String("WallSet")) {
+        applyOptions();
+        m_window->showPanel(MainWindow::Panel::Browse);
+        showListOfMode(0);
+    } else if (bandName == QLatin1String("ActiveWall")) {
+        applyOptions();
+        m_window->showPanel(MainWindow::Panel::Browse);
+        showListOfMode(1);
+        m_window->action(QStringLiteral("TimeChange"))->setChecked(true);
+        m_window->action(QStringLiteral("MovieWall"))->setChecked(false);
+    } else if (bandName == QLatin1String("Options")) {
+        m_window->showPanel(MainWindow::Panel::ActiveWallpaper);
+    }
+}
+
+void MainController::confirmExit()
+{
+    if (m_prompter.message(exitQuestion(), Prompter::Buttons::YesNo, Prompter::Icon::Critical) ==
+        Prompter::Answer::Yes)
+        shutDown();
+}
+
+void MainController::saveSettings()
+{
+    if (m_window->windowState() & Qt::WindowMinimized)
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    SettingsData s;
+    m_window->collectSettings(s);
+    s.listMode = m_state.listMode;
+    s.appliedMode = m_state.appliedMode;
+    s.movieBackColor = m_state.movieBackColor;
+    s.lastStaticIndex = m_state.lastStaticIndex;
+    s.staticList = m_state.staticList;
+    s.slideList = m_state.slideList;
+    s.movieList = m_state.movieList;
+    if (!SettingsFile::save(m_state.appDir, s))
+        qWarning("set.ini could not be written in %s", qPrintable(m_state.appDir));
+}
+
+void MainController::shutDown()
+{
+    if (m_shuttingDown)
+        return;
+    m_shuttingDown = true;
+    if (m_state.appliedMode == 0 && reapplyStaticWallpaper)
+        reapplyStaticWallpaper();
+    saveSettings();
+    if (m_tray)
+        m_tray->hide();
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <functional>
+
+struct AppState;
+class MainWindow;
+class Prompter;
+class QSystemTrayIcon;
+
+// Runs the main program: prepares the main window, keeps the tray icon, routes every tool to its
+// handler and ends the program through one exit path.
+class MainController : public QObject
+{
+    Q_OBJECT
+public:
+    MainController(AppState &state, Prompter &prompter, QObject *parent = nullptr);
+    ~MainController() override;
+
+    // Prepares the main window (paths, settings, options, the slideshow list) and puts the tray
+    // icon in place. The window stays hidden unless there is no tray to reach it from.
+    void start();
+
+    // The common exit path: one more static wallpaper when that mode was applied last, the
+    // settings written, the event loop ended. Runs once.
+    void shutDown();
+    // The tray menu's exit: asks first.
+    void confirmExit();
+    // Carries the option buttons over to the file list, the desktop style and the JPEG settings.
+    void applyOptions();
+
+    void dispatch(const QString &toolName, const QString &caption = QString());
+    void changePage(const QString &bandName);
+    // Fills List1 from the stored list of a mode and makes it the shown one.
+    void showListOfMode(int mode);
+
+    // Puts one more static wallpaper on the desktop; set by the wallpaper code.
+    std::function<void()> reapplyStaticWallpaper;
+
+    MainWindow &window() { return *m_window; }
+    QSystemTrayIcon *tray() const { return m_tray; }
+
+    static QString caption() { return QStringLiteral("Velistov4.0"); }
+    static QString startupStatus()
+    {
+        return QStringLiteral("本软件需IE5.5或更高版本支持！如果您的IE不是5.5或更高，"
+                              "动态壁纸功能可能会失去一些动态性能。");
+    }
+    static QString exitQuestion()
+    {
+        return QStringLiteral(
+            "警告！如果退出本程序有关定时更换的功能将会无法进行！是否真的要退出？");
+    }
+
+private:
+    void prepareMainWindow();
+    void setUpTray();
+    void setAutostart(bool on);
+    void saveSettings();
+
+    AppState &m_state;
+    Prompter &m_prompter;
+    MainWindow *m_window;
+    QSystemTrayIcon *m_tray = nullptr;
+    QHash<QString, std::function<void(const QString &caption)>> m_handlers;
+    bool m_shuttingDown = false;
+};

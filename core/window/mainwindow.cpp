@@ -1,0 +1,423 @@
+#include "mainwindow.h"
+
+#include "programoptionspanel.h"
+
+#include "browse/fileview.h"
+#include "browse/foldertree.h"
+#include "chrome/titlebar.h"
+#include "core/base/twips.h"
+#include "core/toolband.h"
+#include "imaging/imagebox.h"
+#include "wallpaper/activewallpaperpanel.h"
+#include "wallpaper/regioneditor.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStringListModel>
+#include <QToolBar>
+#include <QToolBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace
+{
+
+int px(float twips)
+{
+    return Twips::toPixels(twips);
+}
+
+float twips(int pixels)
+{
+    return float(Twips::fromPixels(pixels));
+}
+
+Qt::CheckState checkState(qint32 value)
+{
+    return value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+}
+
+qint32 checkValue(const QCheckBox *box)
+{
+    switch (box->checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_title(new TitleBar),
+      m_panels(new QStackedWidget), m_wallSet(new ActiveWallpaperPanel),
+      m_options(new ProgramOptionsPanel), m_status(new QLabel)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    buildActions();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(0);
+    outer->addWidget(m_title);
+
+    auto *inside = new QWidget;
+    inside->setObjectName(QStringLiteral("InsideForm"));
+    outer->addWidget(inside, 1);
+    auto *insideLayout = new QVBoxLayout(inside);
+    insideLayout->setContentsMargins(4, 0, 4, 4);
+    insideLayout->setSpacing(2);
+
+    auto *menuBar = new QMenuBar;
+    menuBar->setObjectName(QStringLiteral("mnuMain"));
+    menuBar->setNativeMenuBar(false);
+    for (const Tool &tool : ToolBand::find(QStringLiteral("mnuMain"))->tools) {
+        const QString popName = QStringLiteral("pop") + tool.name.mid(3);
+        QMenu *menu = m_popups.value(popName);
+        menu->setTitle(tool.caption);
+        menuBar->addMenu(menu);
+    }
+    insideLayout->addWidget(menuBar);
+
+    auto *toolBar = new QToolBar(QStringLiteral("Standard"));
+    toolBar->setObjectName(QStringLiteral("bar"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const Tool &tool : ToolBand::find(QStringLiteral("bar"))->tools) {
+        if (tool.name.isEmpty())
+            toolBar->addSeparator();
+        else
+            toolBar->addAction(action(tool.name));
+    }
+    insideLayout->addWidget(toolBar);
+
+    auto *body = new QHBoxLayout;
+    insideLayout->addLayout(body, 1);
+    body->addWidget(buildSideBar());
+    auto *right = new QVBoxLayout;
+    body->addLayout(right, 1);
+    m_panels->addWidget(buildBrowsePanel());
+    m_panels->addWidget(m_wallSet);
+    m_panels->addWidget(m_options);
+    right->addWidget(m_panels, 1);
+    m_status->setObjectName(QStringLiteral("Sta"));
+    m_status->setFrameShape(QFrame::StyledPanel);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status->setMinimumWidth(1);
+    right->addWidget(m_status);
+
+    connect(m_title, &TitleBar::closeClicked, this, &MainWindow::closeRequested);
+    connect(m_title, &TitleBar::minimizeClicked, this, &QWidget::showMinimized);
+    connect(m_title, &TitleBar::maximizeClicked, this, &MainWindow::toggleMaximize);
+    m_title->maximizeButton()->setToolTip(QStringLiteral("最大化"));
+    resize(px(9630), px(6990));
+}
+
+void MainWindow::buildActions()
+{
+    // One action a tool name; a tool that stands with several captions (the web sites) gets one
+    // action a caption, all with the same name.
+    for (const ToolBand &band : ToolBand::all()) {
+        if (band.kind != ToolBand::Kind::PopupMenu)
+            continue;
+        auto *menu = new QMenu(this);
+        menu->setObjectName(band.name);
+        m_popups.insert(band.name, menu);
+        for (const Tool &tool : band.tools) {
+            if (tool.name.isEmpty()) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction *a = m_actions.value(tool.name);
+            if (!a || (tool.name == QLatin1String("miGWall") && a->text() != tool.caption)) {
+                a = new QAction(tool.caption, this);
+                a->setObjectName(tool.name);
+                if (!m_actions.contains(tool.name))
+                    m_actions.insert(tool.name, a);
+                connect(a, &QAction::triggered, this, [this, a] { emitClick(a); });
+            }
+            menu->addAction(a);
+        }
+    }
+    // Tools that stand only on the tool bar or the side bar.
+    for (const ToolBand &band : ToolBand::all()) {
+        for (const Tool &tool : band.tools) {
+            if (tool.name.isEmpty() || m_actions.contains(tool.name) ||
+                band.kind == ToolBand::Kind::MenuBar)
+                continue;
+            auto *a = new QAction(tool.caption, this);
+            a->setObjectName(tool.name);
+            m_actions.insert(tool.name, a);
+            connect(a, &QAction::triggered, this, [this, a] { emitClick(a); });
+        }
+    }
+    for (const char *name : {"TimeChange", "MovieWall", "WallSetFrame", "ToJPGFrame"})
+        m_actions.value(QString::fromLatin1(name))->setCheckable(true);
+}
+
+void MainWindow::emitClick(QAction *a)
+{
+    // Check marks are the program's to set, not the click's.
+    if (a->isCheckable())
+        a->setChecked(!a->isChecked());
+    Q_EMIT toolClicked(a->objectName(), a->text());
+}
+
+QWidget *MainWindow::buildSideBar()
+{
+    m_sideBar = new QToolBox;
+    m_sideBar->setObjectName(QStringLiteral("toolbar2"));
+    m_sideBar->setFixedWidth(px(1560) - 8);
+    for (const ToolBand &band : ToolBand::all()) {
+        if (band.kind != ToolBand::Kind::SideBarPage)
+            continue;
+        auto *page = new QWidget;
+        page->setObjectName(band.name);
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(2, 2, 2, 2);
+        for (const Tool &tool : band.tools) {
+            if (tool.name.isEmpty()) {
+                auto *line = new QFrame;
+                line->setFrameShape(QFrame::HLine);
+                layout->addWidget(line);
+                continue;
+            }
+            QAction *a = action(tool.name);
+            auto *button = new QToolButton;
+            button->setObjectName(tool.name);
+            button->setText(tool.caption);
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            button->setCheckable(a->isCheckable());
+            button->setChecked(a->isChecked());
+            connect(button, &QToolButton::clicked, a, [a, button] {
+                button->setChecked(a->isChecked());
+                a->trigger();
+            });
+            connect(a, &QAction::changed, button,
+                    [a, button] { button->setChecked(a->isChecked()); });
+            layout->addWidget(button);
+        }
+        layout->addStretch();
+        m_sideBar->addItem(page, band.caption);
+        m_pageNames << band.name;
+    }
+    m_sideBar->setCurrentIndex(m_pageNames.indexOf(QStringLiteral("ActiveWall")));
+    connect(m_sideBar, &QToolBox::currentChanged, this, [this](int index) {
+        if (index >= 0 && index < m_pageNames.size())
+            Q_EMIT pageChanged(m_pageNames.at(index));
+    });
+    return m_sideBar;
+}
+
+QWidget *MainWindow::buildBrowsePanel()
+{
+    m_browse = new QWidget;
+    m_browse->setObjectName(QStringLiteral("WallFrame"));
+    auto *layout = new QHBoxLayout(m_browse);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_browseSplitter = new QSplitter(Qt::Horizontal);
+    m_browseSplitter->setObjectName(QStringLiteral("VSplitterBar1"));
+    layout->addWidget(m_browseSplitter);
+
+    m_folderTree = new FolderTree;
+    m_browseSplitter->addWidget(m_folderTree);
+
+    m_listSplitter = new QSplitter(Qt::Vertical);
+    m_listSplitter->setObjectName(QStringLiteral("HSplitterBar1"));
+    m_fileView = new FileView;
+    m_listSplitter->addWidget(m_fileView);
+    m_list1 = new QListView;
+    m_list1->setObjectName(QStringLiteral("List1"));
+    m_list1Model = new QStringListModel(this);
+    m_list1->setModel(m_list1Model);
+    m_list1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_listSplitter->addWidget(m_list1);
+    m_browseSplitter->addWidget(m_listSplitter);
+
+    m_preview = new QWidget;
+    m_preview->setObjectName(QStringLiteral("PreviewArea"));
+    m_gvbox = new ImageBox(m_preview);
+    m_gvbox->setObjectName(QStringLiteral("Gvbox1"));
+    m_browseSplitter->addWidget(m_preview);
+    m_browseSplitter->setStretchFactor(2, 1);
+
+    connect(m_folderTree, &FolderTree::folderSelected, m_fileView, &FileView::setCurrentFolder);
+    return m_browse;
+}
+
+QAction *MainWindow::action(const QString &toolName) const
+{
+    return m_actions.value(toolName);
+}
+
+QMenu *MainWindow::popup(const QString &bandName) const
+{
+    return m_popups.value(bandName);
+}
+
+void MainWindow::showPanel(Panel panel)
+{
+    m_panels->setCurrentIndex(int(panel));
+}
+
+MainWindow::Panel MainWindow::shownPanel() const
+{
+    return Panel(m_panels->currentIndex());
+}
+
+void MainWindow::setSideBarPage(const QString &bandName)
+{
+    const int index = m_pageNames.indexOf(bandName);
+    if (index >= 0)
+        m_sideBar->setCurrentIndex(index);
+}
+
+void MainWindow::toggleMaximize()
+{
+    if (windowState() & Qt::WindowMinimized)
+        return;
+    if (windowState() & Qt::WindowMaximized) {
+        m_title->setMaximizeValue(1);
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        m_title->maximizeButton()->setToolTip(QStringLiteral("最大化"));
+    } else {
+        m_title->setMaximizeValue(3);
+        setWindowState(windowState() | Qt::WindowMaximized);
+        m_title->maximizeButton()->setToolTip(QStringLiteral("还原"));
+    }
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        const bool maximized = windowState() & Qt::WindowMaximized;
+        m_title->setMaximizeValue(maximized ? 3 : 1);
+        m_title->maximizeButton()->setToolTip(maximized ? QStringLiteral("还原")
+                                                        : QStringLiteral("最大化"));
+    }
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::applySettings(const SettingsData &s)
+{
+    setGeometry(px(s.windowLeft), px(s.windowTop), px(s.windowWidth), px(s.windowHeight));
+    const int rest = qMax(1, width() - px(s.folderTreeWidth) - px(s.fileListWidth));
+    m_browseSplitter->setSizes({px(s.folderTreeWidth), px(s.fileListWidth), rest});
+    m_listSplitter->setSizes({px(s.fileListHeight), qMax(1, height() - px(s.fileListHeight))});
+
+    m_fileView->setViewStyle(s.viewStyle);
+    m_fileView->setTrackSelect(s.trackSelect);
+    m_fileView->setHotTracking(s.hotTracking);
+    // The saved state comes back as it was saved.
+    setWindowState(s.windowState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    if (!m_fileView->setCurrentFolder(s.currentFolder))
+        m_fileView->resetToDesktop();
+    m_folderTree->showFolder(m_fileView->currentFolder());
+
+    const ProgramOptionsPanel *o = m_options;
+    const std::pair<QRadioButton *, bool> options[] = {
+        {o->option1, s.option1},   {o->option3, s.option3},   {o->option4, s.option4},
+        {o->option5, s.option5},   {o->option6, s.option6},   {o->option7, s.option7},
+        {o->option8, s.option8},   {o->option9, s.option9},   {o->option10, s.option10},
+        {o->option11, s.option11}, {o->option12, s.option12}, {o->option13, s.option13},
+        {o->slow, s.slow},         {o->fast, s.fast},         {o->voluntarily, s.voluntarily},
+        {o->best, s.best},         {o->better, s.better}};
+    for (const auto &[button, on] : options)
+        button->setChecked(on);
+    o->text1->setText(s.text1);
+    o->text2->setText(s.text2);
+    o->cph->setText(s.cph);
+    o->cpw->setText(s.cpw);
+
+    ActiveWallpaperPanel *w = m_wallSet;
+    w->filtertime->setText(s.filtertime);
+    w->delaytime->setText(s.delaytime);
+    w->randombegin->setCheckState(checkState(s.randomBegin));
+    w->stretchpic->setCheckState(checkState(s.stretchPic));
+    w->tranmethod->setCurrentIndex(s.tranMethod);
+    w->screenQuietPic->setText(s.screenQuietPic);
+    w->movieBackMusic->setText(s.movieBackMusic);
+    w->setBackColor(s.movieBackColor);
+    w->movieChangeTime->setText(s.movieChangeTime);
+    w->combo1->setCurrentIndex(s.scheme);
+    w->picture1->setRegion(QRectF(s.regionLeft, s.regionTop, s.regionWidth, s.regionHeight));
+    w->movieTrack->setCheckState(checkState(s.movieTrack));
+}
+
+void MainWindow::collectSettings(SettingsData &s) const
+{
+    // A minimised window is saved as a normal one; a maximised one keeps its normal placement.
+    const QRect g = (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) ? normalGeometry()
+                                                                                  : geometry();
+    s.windowHeight = twips(g.height());
+    s.windowTop = twips(g.top());
+    s.windowLeft = twips(g.left());
+    s.windowWidth = twips(g.width());
+    const QList<int> across = m_browseSplitter->sizes();
+    const QList<int> down = m_listSplitter->sizes();
+    s.folderTreeWidth = twips(across.value(0));
+    s.fileListWidth = twips(across.value(1));
+    s.fileListHeight = twips(down.value(0));
+    s.hotTracking = m_fileView->hotTracking();
+    s.trackSelect = m_fileView->trackSelect();
+    s.viewStyle = m_fileView->viewStyle();
+    s.windowState = (windowState() & Qt::WindowMaximized) ? 2 : 0;
+    s.currentFolder = m_fileView->currentFolder();
+
+    const ProgramOptionsPanel *o = m_options;
+    s.option1 = o->option1->isChecked();
+    s.option3 = o->option3->isChecked();
+    s.option4 = o->option4->isChecked();
+    s.option5 = o->option5->isChecked();
+    s.option6 = o->option6->isChecked();
+    s.option7 = o->option7->isChecked();
+    s.option8 = o->option8->isChecked();
+    s.option9 = o->option9->isChecked();
+    s.option10 = o->option10->isChecked();
+    s.option11 = o->option11->isChecked();
+    s.option12 = o->option12->isChecked();
+    s.option13 = o->option13->isChecked();
+    s.slow = o->slow->isChecked();
+    s.fast = o->fast->isChecked();
+    s.voluntarily = o->voluntarily->isChecked();
+    s.best = o->best->isChecked();
+    s.better = o->better->isChecked();
+    s.text1 = o->text1->text();
+    s.text2 = o->text2->text();
+    s.cph = o->cph->text();
+    s.cpw = o->cpw->text();
+
+    const ActiveWallpaperPanel *w = m_wallSet;
+    s.filtertime = w->filtertime->text();
+    s.delaytime = w->delaytime->text();
+    s.randomBegin = checkValue(w->randombegin);
+    s.stretchPic = checkValue(w->stretchpic);
+    s.tranMethod = qint16(w->tranmethod->currentIndex());
+    s.screenQuietPic = w->screenQuietPic->text();
+    s.movieBackMusic = w->movieBackMusic->text();
+    s.movieChangeTime = w->movieChangeTime->text();
+    s.scheme = qint16(w->combo1->currentIndex());
+    const QRectF r = w->picture1->region();
+    s.regionTop = float(r.top());
+    s.regionWidth = float(r.width());
+    s.regionLeft = float(r.left());
+    s.regionHeight = float(r.height());
+    s.movieTrack = checkValue(w->movieTrack);
+}

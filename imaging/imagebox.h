@@ -1,0 +1,62 @@
+#pragma once
+
+#include "jpegoptions.h"
+
+#include <QImage>
+#include <QWidget>
+
+// Shows one picture at a zoom, sizes itself by the sizing mode and writes the picture as JPEG.
+class ImageBox : public QWidget
+{
+    Q_OBJECT
+public:
+    enum SizingMode {
+        KeepSize = 0,      // the box keeps the size its window gives it
+        NaturalSize = 1,   // the box takes the picture's size at the zoom
+        HeightFollows = 2, // width as set, height keeps the picture's aspect
+        WidthFollows = 3,  // height as set, width keeps the aspect
+    };
+
+    explicit ImageBox(QWidget *parent = nullptr);
+
+    QImage picture() const { return m_picture; }
+    void setPicture(const QImage &picture);
+    bool hasPicture() const { return !m_picture.isNull(); }
+
+    int sizingMode() const { return m_sizingMode; }
+    void setSizingMode(int mode);
+
+    double zoom() const { return m_zoom; }
+    // Refuses a zoom that is not positive or that would make the shown picture larger than
+    // 32767 pixels a side; the zoom then stays as it was.
+    bool setZoom(double zoom);
+
+    int pictureWidth() const { return m_picture.width(); }
+    int pictureHeight() const { return m_picture.height(); }
+
+    // Sets the width (or height) and lets the other side follow the sizing mode.
+    void setBoxWidth(int pixels);
+    void setBoxHeight(int pixels);
+
+    JpegOptions jpegOptions() const { return m_jpeg; }
+    void setJpegOptions(const JpegOptions &options) { m_jpeg = options; }
+    JpegOptions &jpeg() { return m_jpeg; }
+
+    // Writes the shown picture as JPEG, at its own size or scaled to size (pixels).
+    bool saveJpeg(const QString &path, QSize size = QSize()) const;
+
+Q_SIGNALS:
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void applySizing();
+
+    QImage m_picture;
+    int m_sizingMode = KeepSize;
+    double m_zoom = 1.0;
+    JpegOptions m_jpeg;
+};

@@ -1,0 +1,141 @@
+#include "activewallpaperpanel.h"
+
+#include "regioneditor.h"
+
+#include "core/base/twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace
+{
+
+// Places a control at a position and size given in twips inside its frame.
+template <typename W>
+W *place(W *w, QWidget *parent, int left, int top, int width, int height,
+         const char *name = nullptr)
+{
+    w->setParent(parent);
+    w->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width),
+                   Twips::toPixels(height));
+    if (name)
+        w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel *label(QWidget *parent, const QString &text, int l, int t, int w, int h, bool note = false)
+{
+    auto *lab = place(new QLabel(text), parent, l, t, w, h);
+    if (note) {
+        lab->setStyleSheet(QStringLiteral("color: red"));
+        lab->setWordWrap(true);
+    }
+    return lab;
+}
+
+} // namespace
+
+QStringList ActiveWallpaperPanel::schemeNames()
+{
+    return {QStringLiteral("全屏：动画；区域：活动壁纸"),
+            QStringLiteral("全屏：活动壁纸；区域：动画"),
+            QStringLiteral("全屏：静态壁纸：区域：动画"),
+            QStringLiteral("全屏：静态壁纸：区域：活动壁纸"),
+            QStringLiteral("全屏：动画；无区域"),
+            QStringLiteral("全屏：活动壁纸；无区域")};
+}
+
+QStringList ActiveWallpaperPanel::transitionNames()
+{
+    return {QStringLiteral("矩形映入"),     QStringLiteral("矩形映出"),
+            QStringLiteral("球形映入"),     QStringLiteral("球形映出"),
+            QStringLiteral("向上清除"),     QStringLiteral("向下清除"),
+            QStringLiteral("向右清除"),     QStringLiteral("向左清除"),
+            QStringLiteral("垂直百叶窗"),   QStringLiteral("水平百叶窗"),
+            QStringLiteral("棋盘格穿透"),   QStringLiteral("棋盘格下拉"),
+            QStringLiteral("点缀映出"),     QStringLiteral("垂直闭幕映入"),
+            QStringLiteral("垂直开幕映出"), QStringLiteral("水平闭幕映入"),
+            QStringLiteral("水平开幕映出"), QStringLiteral("左下映入"),
+            QStringLiteral("左上映入"),     QStringLiteral("右下映入"),
+            QStringLiteral("右上映入"),     QStringLiteral("水平随机条"),
+            QStringLiteral("垂直随机条"),   QStringLiteral("随机变换"),
+            QStringLiteral("混合映出")};
+}
+
+ActiveWallpaperPanel::ActiveWallpaperPanel(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("WallSetFrame"));
+
+    auto *frame12 = place(new QGroupBox(QStringLiteral("活动桌面总设置")), this, 240, 240, 4335,
+                          5655, "Frame12");
+    label(frame12, QStringLiteral("方案："), 240, 720, 855, 255);
+    combo1 = place(new QComboBox, frame12, 840, 600, 3375, 300, "Combo1");
+    combo1->addItems(schemeNames());
+    label(frame12, QStringLiteral("静态图片："), 240, 1320, 975, 255);
+    screenQuietPic = place(new QLineEdit, frame12, 1200, 1200, 2175, 390, "ScreenQuietPic");
+    hlbPanel4 =
+        place(new QPushButton(QStringLiteral("浏览")), frame12, 3480, 1200, 735, 375, "HLBPanel4");
+    label(frame12, QStringLiteral("背景音乐："), 240, 2040, 1095, 255);
+    movieBackMusic = place(new QLineEdit, frame12, 1200, 1920, 2175, 375, "MovieBackMusic");
+    hlbPanel1 =
+        place(new QPushButton(QStringLiteral("浏览")), frame12, 3480, 1920, 735, 375, "HLBPanel1");
+    label(frame12, QStringLiteral("活动区域设置："), 240, 2640, 1455, 255);
+    picture1 = place(new RegionEditor, frame12, 960, 3000, 2535, 1901, "Picture1");
+    label(frame12, QStringLiteral("注：当全屏为Flash格式动画时，会将活动区域盖住。"), 120, 5040,
+          4095, 255, true);
+
+    auto *frame11 = place(new QGroupBox(QStringLiteral("动画壁纸（此设置对swf动画无效）设置")),
+                          this, 4800, 2760, 3495, 3135, "Frame11");
+    movieTrack = place(new QCheckBox(QStringLiteral("是否显示轨道、控制台")), frame11, 240, 360,
+                       2895, 255, "MovieTrack");
+    movieTrack->setTristate(true);
+    label(frame11, QStringLiteral("动画间隔时间"), 360, 840, 1455, 255);
+    movieChangeTime = place(new QLineEdit, frame11, 2160, 720, 615, 375, "MovieChangeTime");
+    movieChangeTime->setToolTip(QStringLiteral("设为0不更换"));
+    label(frame11, QStringLiteral("分"), 2880, 840, 255, 255);
+    command1 = place(new QPushButton(QStringLiteral("设置动画背景颜色")), frame11, 360, 1320, 2175,
+                     615, "Command1");
+    pBackColor = place(new QLabel, frame11, 360, 2040, 975, 495, "PBackColor");
+    pBackColor->setAutoFillBackground(true);
+    pBackColor->setFrameShape(QFrame::Box);
+    setBackColor(0xFFFFFF);
+    label(frame11, QStringLiteral("注：当动画在区活动区域内时不会显示轨道、控制台"), 240, 2640,
+          3015, 375, true);
+
+    auto *timeDud = place(new QGroupBox(QStringLiteral("壁纸花样动态更换")), this, 4800, 240, 3600,
+                          2265, "TimeDUD");
+    const QString blanks(17, QLatin1Char(' '));
+    label(timeDud, QStringLiteral("壁纸转换时间") + blanks + QStringLiteral("秒"), 240, 240, 2895,
+          255);
+    filtertime = place(new QLineEdit, timeDud, 2160, 120, 615, 375, "filtertime");
+    filtertime->setToolTip(QStringLiteral("输入1-10秒之间的整数"));
+    label(timeDud, QStringLiteral("壁纸间隔时间") + blanks + QStringLiteral("秒"), 240, 600, 2895,
+          375);
+    delaytime = place(new QLineEdit, timeDud, 2160, 480, 615, 375, "delaytime");
+    delaytime->setToolTip(QStringLiteral("输入1-86400（24小时）之间的整数"));
+    randombegin = place(new QCheckBox(QStringLiteral("随机选取开始点")), timeDud, 240, 960, 2655,
+                        255, "randombegin");
+    randombegin->setTristate(true);
+    stretchpic = place(new QCheckBox(QStringLiteral("是图片总是充满更换区域")), timeDud, 240, 1320,
+                       2775, 255, "stretchpic");
+    stretchpic->setTristate(true);
+    tranmethod = place(new QComboBox, timeDud, 240, 1680, 2655, 300, "tranmethod");
+    tranmethod->setEditable(true);
+    tranmethod->addItems(transitionNames());
+    tranmethod->setEditText(QStringLiteral("混合映出"));
+
+    for (QLabel *l : findChildren<QLabel *>())
+        l->raise();
+}
+
+void ActiveWallpaperPanel::setBackColor(qint32 colour)
+{
+    const QColor c(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    QPalette pal = pBackColor->palette();
+    pal.setColor(QPalette::Window, c);
+    pBackColor->setPalette(pal);
+}
