@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace velisto::registry
@@ -37,6 +38,14 @@ std::string fromUtf8(std::string_view text)
 char lowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+std::string lowered(std::string_view text)
+{
+    std::string out(text);
+    for (char &c : out)
+        c = lowerAscii(c);
+    return out;
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
@@ -288,7 +297,11 @@ RegFile RegFile::parse(std::string_view bytes)
     else
         file.m_damaged = true;
 
-    std::string current; // path of the key that the lines belong to
+    // Lookups by lower-case name keep a file of many keys or values from taking quadratic time.
+    std::unordered_map<std::string, size_t> sectionAt;
+    std::vector<std::unordered_map<std::string, size_t>> valueAt;
+    constexpr size_t None = size_t(-1);
+    size_t current = None; // the key that the lines belong to
     for (; i < lines.size(); ++i) {
         std::string_view line = lines[i];
         if (line.empty() || line.front() == ';')
@@ -298,18 +311,23 @@ RegFile RegFile::parse(std::string_view bytes)
             continue;
         }
         if (line.front() == '[') {
-            current.clear();
+            std::string path;
             if (line.size() >= 2 && line.back() == ']') {
                 const auto parts = splitPath(line.substr(1, line.size() - 2));
-                current = joinPath(parts, parts.size());
+                path = joinPath(parts, parts.size());
             }
-            if (current.empty()) {
+            if (path.empty()) {
                 // Values after a broken key line belong to no key we know.
+                current = None;
                 file.m_damaged = true;
                 continue;
             }
-            if (!file.section(current))
-                file.m_sections.push_back({current, {}});
+            const auto [at, added] = sectionAt.emplace(lowered(path), file.m_sections.size());
+            if (added) {
+                file.m_sections.push_back({std::move(path), {}});
+                valueAt.emplace_back();
+            }
+            current = at->second;
             continue;
         }
 
@@ -327,7 +345,7 @@ RegFile RegFile::parse(std::string_view bytes)
             else
                 pos = std::string_view::npos;
         }
-        if (pos == std::string_view::npos || current.empty()) {
+        if (pos == std::string_view::npos || current == None) {
             file.m_damaged = true;
             continue;
         }
@@ -356,7 +374,16 @@ RegFile RegFile::parse(std::string_view bytes)
             file.m_damaged = true;
             continue;
         }
-        file.setValue(current, name, value->type, std::move(value->data));
+        // A repeated value: the last one wins, under the first one's name.
+        std::vector<Entry> &values = file.m_sections[current].values;
+        const auto [at, added] = valueAt[current].emplace(lowered(name), values.size());
+        if (added) {
+            value->name = std::move(name);
+            values.push_back(std::move(*value));
+        } else {
+            values[at->second].type = value->type;
+            values[at->second].data = std::move(value->data);
+        }
     }
     return file;
 }

@@ -9,19 +9,6 @@
 namespace velisto::registry
 {
 
-// One value of a key as the store keeps it.
-struct Entry {
-    std::string name;
-    std::uint32_t type = 0;
-    std::string data;
-};
-
-// One key: its full path from the root's name on, and its values in file order.
-struct Section {
-    std::string path;
-    std::vector<Entry> values;
-};
-
 // The contents of a REGEDIT4 file. Key paths and value names are UTF-8 and compare without
 // regard to ASCII case, as the registry does; value data are bytes in the code page, as the
 // registry keeps them. Paths are parts joined by "\" without empty parts.
