@@ -1,0 +1,140 @@
+#include "lock/lockwindow.h"
+
+#include "lock/locklayout.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace velisto::lock
+{
+
+LockWindow::LockWindow(const LockPassword &password, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::X11BypassWindowManagerHint),
+      m_password(password), m_banner(new QLineEdit(this)), m_label(new QLabel(this)),
+      m_entry(new QLineEdit(this)), m_ok(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    QPalette back = palette();
+    back.setColor(QPalette::Window,
+                  QApplication::palette("QMenu").color(QPalette::Active, QPalette::WindowText));
+    setPalette(back);
+    setAutoFillBackground(true);
+
+    m_banner->setObjectName(QStringLiteral("Text2"));
+    m_banner->setText(QStringLiteral("电脑卫士已锁定"));
+    m_banner->setAlignment(Qt::AlignCenter);
+    m_banner->setReadOnly(true);
+    m_banner->setFocusPolicy(Qt::NoFocus);
+    m_banner->setContextMenuPolicy(Qt::NoContextMenu);
+    QFont bannerFont = m_banner->font();
+    bannerFont.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun")});
+    bannerFont.setPointSizeF(21.75);
+    bannerFont.setItalic(true);
+    m_banner->setFont(bannerFont);
+    QPalette bannerColours = m_banner->palette();
+    bannerColours.setColor(QPalette::Base, Qt::black);
+    bannerColours.setColor(QPalette::Text, Qt::white);
+    m_banner->setPalette(bannerColours);
+
+    m_label->setObjectName(QStringLiteral("Label1"));
+    m_label->setText(QStringLiteral("密码："));
+    QPalette labelColours = m_label->palette();
+    labelColours.setColor(QPalette::WindowText, Qt::white);
+    m_label->setPalette(labelColours);
+
+    m_entry->setObjectName(QStringLiteral("Text1"));
+    m_entry->setEchoMode(QLineEdit::Password);
+    m_entry->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // '*'
+    // A context menu is a popup with a grab of its own; closing it would drop ours.
+    m_entry->setContextMenuPolicy(Qt::NoContextMenu);
+
+    m_ok->setObjectName(QStringLiteral("Command1"));
+    m_ok->setText(QStringLiteral("确   定"));
+
+    connect(m_entry, &QLineEdit::returnPressed, this, &LockWindow::confirm);
+    connect(m_ok, &QPushButton::clicked, this, &LockWindow::confirm);
+
+    // Cover everything at once: a lock that shows the desktop for its first second is no lock.
+    setGeometry(coveredArea());
+    m_entry->setFocus();
+
+    m_tick.setObjectName(QStringLiteral("Timer1"));
+    m_tick.setInterval(1000);
+    connect(&m_tick, &QTimer::timeout, this, &LockWindow::renew);
+    m_tick.start();
+
+    m_grabRetry.setInterval(50);
+    connect(&m_grabRetry, &QTimer::timeout, this, &LockWindow::retryGrab);
+}
+
+void LockWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    activateWindow();
+    m_entry->setFocus();
+    m_grabRetry.start();
+}
+
+void LockWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const LockLayout layout(screen->geometry().size(), 1440.0 / screen->logicalDotsPerInchX(),
+                            1440.0 / screen->logicalDotsPerInchY());
+    // The window may start left of or above the primary screen when it covers several.
+    const QPoint origin = screen->geometry().topLeft() - pos();
+    m_banner->setGeometry(layout.banner().translated(origin));
+    m_label->setGeometry(layout.label().translated(origin));
+    m_entry->setGeometry(layout.passwordBox().translated(origin));
+    m_ok->setGeometry(layout.button().translated(origin));
+}
+
+void LockWindow::closeEvent(QCloseEvent *event)
+{
+    m_tick.stop();
+    m_grabRetry.stop();
+    m_grab.release();
+    event->accept();
+}
+
+void LockWindow::renew()
+{
+    const QRect area = coveredArea();
+    if (geometry() != area)
+        setGeometry(area);
+    raise();
+    if (!m_grab.take(windowHandle()) && !m_grabRetry.isActive())
+        m_grabRetry.start();
+}
+
+void LockWindow::retryGrab()
+{
+    if (m_grab.take(windowHandle()))
+        m_grabRetry.stop();
+}
+
+void LockWindow::confirm()
+{
+    if (m_password.matches(m_entry->text())) {
+        close();
+        return;
+    }
+    m_entry->clear();
+    m_entry->setFocus();
+}
+
+QRect LockWindow::coveredArea() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry() : QRect(0, 0, 884, 589);
+}
+
+} // namespace velisto::lock

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+#include <xcb/xcb.h>
+
+// Another client on the lock's X server: it types and clicks through XTEST as a user would,
+// owns a window of its own to see which keys reach it, offers clipboard text, and looks at
+// grabs and the stacking of windows.
+class XClient
+{
+public:
+    explicit XClient(const QString &display);
+    ~XClient();
+    XClient(const XClient &) = delete;
+    XClient &operator=(const XClient &) = delete;
+
+    bool connected() const { return m_c != nullptr; }
+    QRect screen() const;
+
+    // True when some other client actively holds both the keyboard and the pointer.
+    bool lockHeld();
+
+    void key(std::uint32_t keysym, const std::vector<std::uint32_t> &modifiers = {});
+    // Printable ASCII, each character pressed and released in turn.
+    void type(const QString &text);
+    void click(int x, int y);
+    void enter();
+    void paste(); // Ctrl+V
+
+    // A window of this client that holds the input focus and records the keys it gets.
+    void focusOwnWindow();
+    const std::vector<std::uint8_t> &keysReceived() const { return m_keys; }
+    std::uint8_t keycodeOf(std::uint32_t keysym) const;
+
+    // Owns the clipboard with text; servedCount() counts the text handed out since.
+    void offerClipboard(const QString &text);
+    int servedCount() const { return m_served; }
+
+    // Handles pending events until done() holds or timeoutMs has passed.
+    bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000);
+
+    // The mapped top-level window of the process pid, if any.
+    std::optional<xcb_window_t> windowOfProcess(std::int64_t pid);
+    std::optional<xcb_window_t> topmostWindow();
+    QRect geometry(xcb_window_t window);
+    // Maps a small window of this client on top of every other one.
+    void raiseOwnCover();
+
+private:
+    void sync();
+    void pump();
+    void serve(const xcb_selection_request_event_t *request);
+    xcb_atom_t atom(const char *name);
+    std::vector<xcb_window_t> viewableChildren();
+    xcb_window_t makeWindow(bool mapped, std::uint32_t eventMask, QRect at);
+
+    xcb_connection_t *m_c = nullptr;
+    xcb_screen_t *m_screen = nullptr;
+    std::uint8_t m_minKeycode = 0;
+    int m_perKeycode = 0;
+    std::vector<std::uint32_t> m_keysyms;
+    xcb_window_t m_own = XCB_NONE;
+    xcb_window_t m_clipboardOwner = XCB_NONE;
+    xcb_window_t m_cover = XCB_NONE;
+    QByteArray m_clipboard;
+    int m_served = 0;
+    std::vector<std::uint8_t> m_keys;
+};
