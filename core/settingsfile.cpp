@@ -254,11 +254,11 @@ SettingsData SettingsFile::load(const QString &appDir, const QString &firstFolde
         if (readable)
             if (auto d = parse(content))
                 return *d;
-        prompter.message(damagedMessage());
-        // Keep what the user had; the first-run file takes its place.
+        // Keep what the user had before anything else; the first-run file takes its place.
         const QString kept = path + damagedSuffix();
         QFile::remove(kept);
         QFile::rename(path, kept);
+        prompter.message(damagedMessage());
     }
 
     const QByteArray defaults = firstRunContent(appDir, firstFolder);

@@ -1,0 +1,168 @@
+// Runs the real main program on the test display (with its tray host) and checks what a user
+// would see and what it leaves on disk.
+#include "core/registry/registry.h"
+#include "tests/support/programrun.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+namespace
+{
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QStringList visibleWindows(const QString &title)
+{
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QList<QByteArray> iniLines(const ProgramRun &r)
+{
+    QFile f(r.iniPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = f.readAll().split('\n');
+    lines.removeLast();
+    return lines;
+}
+
+struct Program {
+    std::unique_ptr<QProcess> process;
+    ~Program()
+    {
+        if (process && process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+};
+
+// The tray icon's window: a small window of the program's process docked by the tray host.
+QString trayIconWindow(qint64 pid)
+{
+    const QStringList windows =
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid)})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &w : windows) {
+        const QString geometry =
+            run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), w});
+        if (geometry.contains(QLatin1String("Geometry: 22x22")) ||
+            geometry.contains(QLatin1String("Geometry: 24x24")))
+            return w;
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(Brenvik, FirstStartWritesSettingsTurnsOnAutostartAndWaitsInTheTray)
+{
+    ProgramRun r;
+    Program brenvik{std::unique_ptr<QProcess>(r.start(QStringLiteral("Brenvik")))};
+    ASSERT_TRUE(ProgramRun::waitFor([&] { return iniLines(r).size() == 61; }));
+    EXPECT_EQ(iniLines(r).at(0), "6990\r");
+    EXPECT_EQ(iniLines(r).at(11), "\"/\"\r");
+    EXPECT_EQ(iniLines(r).at(60), "\"" + r.appDir.toUtf8() + "1.swf\"\r");
+
+    qputenv("XDG_CONFIG_HOME", r.configHome().toUtf8());
+    EXPECT_EQ(velisto::registry::GetMachineString(
+                  "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "DUD", "none"),
+              (r.appDir + QStringLiteral("Brenvik")).toStdString());
+    QFile autostart(r.configHome() + QStringLiteral("/autostart/velisto.desktop"));
+    ASSERT_TRUE(autostart.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(autostart.readAll().contains(r.appDir.toUtf8() + "Brenvik"));
+
+    // No window after start; the tray icon is there, and a double click on it shows the window.
+    QString icon;
+    ASSERT_TRUE(ProgramRun::waitFor(
+        [&] { return !(icon = trayIconWindow(brenvik.process->processId())).isEmpty(); }));
+    EXPECT_TRUE(visibleWindows(QStringLiteral("Velistov4.0")).isEmpty());
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("10"),
+         QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("--repeat"),
+         QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("60"),
+         QStringLiteral("1")});
+    EXPECT_TRUE(ProgramRun::waitFor(
+        [&] { return !visibleWindows(QStringLiteral("Velistov4.0")).isEmpty(); }, 10000));
+
+    // The system's close request saves the settings in the program's own line forms.
+    ::kill(pid_t(brenvik.process->processId()), SIGTERM);
+    ASSERT_TRUE(brenvik.process->waitForFinished(15000));
+    EXPECT_EQ(brenvik.process->exitCode(), 0);
+    const QList<QByteArray> saved = iniLines(r);
+    ASSERT_EQ(saved.size(), 61);
+    EXPECT_EQ(saved.at(34), "\"80\"\r") << "quality is saved as the text of its box";
+    EXPECT_EQ(saved.at(15), "1\r");
+    EXPECT_TRUE(r.messages().isEmpty());
+}
+
+TEST(Brenvik, SecondStartReportsAndLeavesTheFirstRunning)
+{
+    ProgramRun r;
+    Program first{std::unique_ptr<QProcess>(r.start(QStringLiteral("Brenvik")))};
+    ASSERT_TRUE(ProgramRun::waitFor([&] { return iniLines(r).size() == 61; }));
+    Program second{std::unique_ptr<QProcess>(r.start(QStringLiteral("Brenvik")))};
+    ASSERT_TRUE(ProgramRun::waitFor([&] { return !r.messages().isEmpty(); }));
+    EXPECT_EQ(r.messages(),
+              QStringList{QStringLiteral("程序已经启动，请注意屏幕右下角的系统托盘！")});
+    // Answering the message ends the second; the first goes on.
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    if (!second.process->waitForFinished(5000))
+        second.process->kill();
+    EXPECT_EQ(first.process->state(), QProcess::Running);
+    ::kill(pid_t(first.process->processId()), SIGTERM);
+    EXPECT_TRUE(first.process->waitForFinished(15000));
+}
+
+TEST(Brenvik, DamagedSettingsAreReportedKeptAndReplaced)
+{
+    ProgramRun r;
+    {
+        QFile f(r.iniPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("7000\r\n\"not a number\"\r\n");
+    }
+    Program brenvik{std::unique_ptr<QProcess>(r.start(QStringLiteral("Brenvik")))};
+    ASSERT_TRUE(ProgramRun::waitFor([&] { return !r.messages().isEmpty(); }));
+    EXPECT_EQ(r.messages(),
+              QStringList{QStringLiteral("程序发生异常错误！即将恢复到程序初始设置！")});
+    QFile kept(r.iniPath() + QStringLiteral(".damaged"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("7000\r\n\"not a number\"\r\n"));
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(ProgramRun::waitFor([&] { return iniLines(r).size() == 61; }));
+    ::kill(pid_t(brenvik.process->processId()), SIGTERM);
+    EXPECT_TRUE(brenvik.process->waitForFinished(15000));
+}
+
+TEST(Brenvik, WithoutATrayTheWindowShowsAtStart)
+{
+    ProgramRun r;
+    // A display of its own, with no tray host on it.
+    const QString script = QStringLiteral("\"$1\" & pid=$!; "
+                                          "for i in $(seq 100); do xdotool search --onlyvisible "
+                                          "--name '^Velistov4.0$' && break; sleep 0.1; done; "
+                                          "kill -TERM $pid; wait $pid");
+    QProcess p;
+    p.setProcessEnvironment(r.env);
+    p.start(QStringLiteral("xvfb-run"),
+            {QStringLiteral("-a"), QStringLiteral("bash"), QStringLiteral("-c"), script,
+             QStringLiteral("bash"), r.appDir + QStringLiteral("Brenvik")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_FALSE(QString::fromUtf8(p.readAllStandardOutput()).trimmed().isEmpty())
+        << "the main window was shown";
+    EXPECT_EQ(iniLines(r).size(), 61);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <chrono>
+#include <functional>
+
+// A copy of the program folder in a temporary place, with private config, data and runtime
+// folders, so a test runs the real programs without touching the build or the user's desktop.
+class ProgramRun
+{
+public:
+    ProgramRun()
+    {
+        appDir = root.path() + QStringLiteral("/app/");
+        QDir().mkpath(appDir);
+        const QDir built(QStringLiteral(VELISTO_APPDIR));
+        for (const QFileInfo &f : built.entryInfoList(QDir::Files))
+            if (f.fileName() != QLatin1String("set.ini"))
+                QFile::copy(f.absoluteFilePath(), appDir + f.fileName());
+        for (const char *sub : {"config", "data", "runtime"})
+            QDir().mkpath(root.path() + QLatin1Char('/') + QLatin1String(sub));
+        QFile::setPermissions(root.path() + QStringLiteral("/runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), root.path() + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.path() + QStringLiteral("/runtime"));
+        env.insert(QStringLiteral("VELISTO_TEST_MESSAGE_LOG"), messageLog());
+    }
+
+    QString configHome() const { return root.path() + QStringLiteral("/config"); }
+    QString messageLog() const { return root.path() + QStringLiteral("/messages.log"); }
+    QString iniPath() const { return appDir + QStringLiteral("set.ini"); }
+
+    QStringList messages() const
+    {
+        QFile f(messageLog());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList out;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (!line.isEmpty())
+                out << QString::fromUtf8(line).section(QLatin1Char('\t'), 1);
+        return out;
+    }
+
+    // Starts a program of the folder; the caller owns the process.
+    QProcess *start(const QString &program, const QStringList &args = {})
+    {
+        auto *p = new QProcess;
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start(appDir + program, args);
+        p->waitForStarted(10000);
+        return p;
+    }
+
+    static bool waitFor(const std::function<bool()> &condition, int ms = 20000)
+    {
+        for (int waited = 0; waited < ms; waited += 50) {
+            if (condition())
+                return true;
+            QThread::msleep(50);
+        }
+        return condition();
+    }
+
+    QTemporaryDir root;
+    QString appDir;
+    QProcessEnvironment env;
+};
