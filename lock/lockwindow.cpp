@@ -133,6 +133,8 @@ void LockWindow::confirm()
 
 QRect LockWindow::coveredArea() const
 {
+    // Every screen, so a second monitor shows nothing either. Without any screen, the window's
+    // design size.
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->virtualGeometry() : QRect(0, 0, 884, 589);
 }
