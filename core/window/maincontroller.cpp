@@ -11,6 +11,7 @@
 #include "core/registry/registry.h"
 #include "core/settingsfile.h"
 #include "imaging/imagebox.h"
+#include "lock/lockcommands.h"
 #include "platform/systempaths.h"
 
 #include <QAction>
@@ -103,6 +104,9 @@ MainController::MainController(AppState &state, Prompter &prompter, QObject *par
         m_window->fileView()->resetToDesktop();
         m_window->folderView()->goToDesktop();
     });
+    on("miFPassWord", [this](const QString &) { velisto::lock::SetLockPassword(m_prompter); });
+    on("miFFighter",
+       [this](const QString &) { velisto::lock::StartLock(m_prompter, m_state.appDir); });
     on("Goup", [this](const QString &) { m_window->fileView()->goUp(); });
     on("miEFileUp", [this](const QString &) { m_window->fileView()->goUp(); });
 
