@@ -1,0 +1,336 @@
+#include "wallpaperlists.h"
+
+#include "addrule.h"
+#include "listfile.h"
+
+#include "core/appstate.h"
+#include "core/base/prompter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QSaveFile>
+#include <QStringListModel>
+#include <algorithm>
+
+namespace
+{
+
+// Above this many separate runs of selected rows one rebuild beats removing run by run.
+constexpr int MaxRemovalRuns = 64;
+
+QString ruled(int mode, const QString &path)
+{
+    return AddRule::accepts(mode, path) ? path : AddRule::refusal(mode);
+}
+
+// The copy takes the source's extension. Only the file name is looked at: a dot in a folder
+// name is no extension, and a name without one gets none.
+QString copyTarget(const QString &chosen, const QString &source)
+{
+    const QString name = QFileInfo(source).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? chosen : chosen + name.mid(dot);
+}
+
+// Written through a temporary file, so copying a file onto itself or failing half way never
+// damages the target.
+bool copyFile(const QString &from, const QString &to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk;
+    while (!in.atEnd()) {
+        chunk = in.read(1 << 20);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+} // namespace
+
+WallpaperLists::WallpaperLists(AppState &state, QStringListModel &list1,
+                               QItemSelectionModel &list1Selection, Prompter &prompter,
+                               std::chrono::milliseconds refusalDelay, QObject *parent)
+    : QObject(parent), m_state(state), m_list1(list1), m_selection(list1Selection),
+      m_prompter(prompter)
+{
+    m_refusalTimer.setInterval(refusalDelay);
+    m_refusalTimer.setSingleShot(true);
+    connect(&m_refusalTimer, &QTimer::timeout, this, &WallpaperLists::purgeRejected);
+}
+
+QString WallpaperLists::listFullMessage()
+{
+    return QStringLiteral("列表已满，最多只能加入%1个文件！").arg(MaxRows);
+}
+
+QString WallpaperLists::lineBreakMessage()
+{
+    return QStringLiteral("列表中有文件名含换行符，无法生成背景列表文件！");
+}
+
+QString WallpaperLists::listFileFilter()
+{
+    // Lower case as well: other systems tell the two apart.
+    return QStringLiteral("背景列表文件(*.LST) (*.LST *.lst)");
+}
+
+void WallpaperLists::addToList(const QString &path)
+{
+    addToList(QStringList{path});
+}
+
+void WallpaperLists::addToList(const QStringList &paths)
+{
+    const int mode = m_state.listMode;
+    const int first = m_list1.rowCount();
+    const qsizetype n = std::min<qsizetype>(paths.size(), std::max(MaxRows - first, 0));
+    if (n > 0) {
+        QStringList rows;
+        rows.reserve(n);
+        for (qsizetype i = 0; i < n; ++i)
+            rows << ruled(mode, paths.at(i));
+        m_list1.insertRows(first, int(n));
+        for (qsizetype i = 0; i < n; ++i)
+            m_list1.setData(m_list1.index(first + int(i), 0), rows.at(i));
+        storeList1();
+        noteRefusals(rows);
+    }
+    if (n < paths.size())
+        m_prompter.message(listFullMessage());
+}
+
+void WallpaperLists::replaceWith(const QStringList &paths)
+{
+    const int mode = m_state.listMode;
+    QStringList rows;
+    rows.reserve(std::min<qsizetype>(paths.size(), MaxRows));
+    for (const QString &p : paths.first(std::min<qsizetype>(paths.size(), MaxRows)))
+        rows << ruled(mode, p);
+    // One reset, so a long list is not laid out row by row.
+    m_list1.setStringList(rows);
+    storeList1();
+    m_refusalTimer.stop();
+    noteRefusals(rows);
+    if (paths.size() > MaxRows)
+        m_prompter.message(listFullMessage());
+}
+
+void WallpaperLists::removeSelected()
+{
+    QList<int> rows;
+    for (const QModelIndex &i : m_selection.selectedIndexes())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+
+    // Runs of neighbouring rows, removed from the bottom so the rows above keep their numbers.
+    QList<std::pair<int, int>> runs; // first row, count
+    for (int r : rows) {
+        if (!runs.isEmpty() && runs.last().first + runs.last().second == r)
+            ++runs.last().second;
+        else
+            runs.append({r, 1});
+    }
+    if (runs.size() > MaxRemovalRuns) {
+        QStringList kept;
+        const QStringList all = m_list1.stringList();
+        kept.reserve(all.size() - rows.size());
+        qsizetype next = 0;
+        for (int i = 0; i < all.size(); ++i) {
+            if (next < rows.size() && rows.at(next) == i)
+                ++next;
+            else
+                kept << all.at(i);
+        }
+        m_list1.setStringList(kept);
+    } else {
+        for (auto run = runs.crbegin(); run != runs.crend(); ++run)
+            m_list1.removeRows(run->first, run->second);
+    }
+    storeList1();
+}
+
+void WallpaperLists::purgeRejected()
+{
+    m_selection.clearSelection();
+    QItemSelection refused;
+    for (int row = 0; row < m_list1.rowCount(); ++row)
+        if (AddRule::isRefusal(rowText(row))) {
+            const QModelIndex i = m_list1.index(row, 0);
+            refused.select(i, i);
+        }
+    m_selection.select(refused, QItemSelectionModel::Select);
+    removeSelected();
+    m_refusalTimer.stop();
+}
+
+void WallpaperLists::showListOfMode(int mode)
+{
+    if (mode < 0 || mode > 2)
+        return;
+    // A refusal row still pending would otherwise stay in the stored list being left, and go
+    // into set.ini with it.
+    if (hasPendingRefusals())
+        purgeRejected();
+    m_state.listMode = quint8(mode);
+    m_list1.setStringList(m_state.list(mode));
+    // Refusal rows kept by an older settings file go the usual way.
+    m_refusalTimer.stop();
+    noteRefusals(m_list1.stringList());
+}
+
+bool WallpaperLists::hasPendingRefusals() const
+{
+    const QStringList rows = m_list1.stringList();
+    return std::any_of(rows.cbegin(), rows.cend(), &AddRule::isRefusal);
+}
+
+void WallpaperLists::selectAll()
+{
+    const int n = m_list1.rowCount();
+    if (n > 0)
+        m_selection.select(QItemSelection(m_list1.index(0, 0), m_list1.index(n - 1, 0)),
+                           QItemSelectionModel::Select);
+}
+
+void WallpaperLists::selectNext()
+{
+    step(1, listEndMessage());
+}
+
+void WallpaperLists::selectPrevious()
+{
+    step(-1, listStartMessage());
+}
+
+void WallpaperLists::step(int offset, const QString &failure)
+{
+    const int row = focusedRow();
+    if (row < 0) {
+        m_prompter.message(failure);
+        return;
+    }
+    m_selection.select(m_list1.index(row, 0), QItemSelectionModel::Deselect);
+    const int next = row + offset;
+    if (next < 0 || next >= m_list1.rowCount()) {
+        m_prompter.message(failure);
+        return;
+    }
+    m_selection.setCurrentIndex(m_list1.index(next, 0), QItemSelectionModel::Select);
+    list1Clicked();
+}
+
+void WallpaperLists::list1Clicked()
+{
+    const QModelIndexList selected = m_selection.selectedIndexes();
+    if (selected.size() == 1) {
+        const int row = selected.first().row();
+        m_state.viewerIndex = qint16(row);
+        if (previewFile)
+            previewFile(rowText(row));
+    } else if (showStatus) {
+        showStatus(QStringLiteral("选中了%1个项目").arg(selected.size()));
+    }
+}
+
+void WallpaperLists::list1DoubleClicked()
+{
+    m_state.viewerFromFileList = false;
+    if (openInViewer)
+        openInViewer(rowText(focusedRow()));
+}
+
+void WallpaperLists::list1RightPressed(const QPoint &globalPos)
+{
+    if (popupEditMenu)
+        popupEditMenu(globalPos);
+}
+
+void WallpaperLists::saveCurrentFileAs(const QString &fileListSelection)
+{
+    const auto chosen = m_prompter.saveFileName(QStringLiteral("另存为"),
+                                                QStringLiteral("所有文件(*.*) (*)"), QString());
+    if (!chosen || chosen->isEmpty())
+        return;
+    const QString source = m_state.viewerFromFileList ? fileListSelection : rowText(focusedRow());
+    if (source.isEmpty() || !copyFile(source, copyTarget(*chosen, source)))
+        m_prompter.message(copyFailedMessage());
+}
+
+void WallpaperLists::saveListFile()
+{
+    purgeRejected();
+    const QStringList rows = m_list1.stringList();
+    if (rows.isEmpty()) {
+        m_prompter.message(emptyListFileMessage(), Prompter::Buttons::Ok, Prompter::Icon::Critical,
+                           QStringLiteral("错误"));
+        return;
+    }
+    if (!std::all_of(rows.cbegin(), rows.cend(), &ListFile::fitsOnOneLine)) {
+        m_prompter.message(lineBreakMessage(), Prompter::Buttons::Ok, Prompter::Icon::Critical,
+                           QStringLiteral("错误"));
+        return;
+    }
+    const auto name = m_prompter.saveFileName(QStringLiteral("另存为"), listFileFilter(),
+                                              m_state.appDir + QStringLiteral("list1.LST"));
+    if (!name || name->isEmpty())
+        return;
+    // Success is reported only once the file is really in place.
+    if (ListFile::writeFile(*name, rows))
+        m_prompter.message(createdMessage(), Prompter::Buttons::Ok, Prompter::Icon::Warning,
+                           QStringLiteral("成功"));
+}
+
+void WallpaperLists::openListFile()
+{
+    const auto name = m_prompter.openFileName(QStringLiteral("打开"), listFileFilter(),
+                                              m_state.appDir + QStringLiteral("list1.LST"));
+    std::optional<ListFile::Content> content;
+    if (name && !name->isEmpty())
+        if (const auto bytes = ListFile::readFile(*name))
+            content = ListFile::parse(*bytes);
+    // A file that is no list file at all leaves the list as it was.
+    if (!content) {
+        m_prompter.message(readFailedMessage());
+        return;
+    }
+    replaceWith(content->paths);
+    if (!content->complete)
+        m_prompter.message(readFailedMessage());
+}
+
+int WallpaperLists::focusedRow() const
+{
+    const QModelIndex i = m_selection.currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+QString WallpaperLists::rowText(int row) const
+{
+    return m_list1.index(row, 0).data().toString();
+}
+
+void WallpaperLists::storeList1()
+{
+    m_state.list(m_state.listMode) = m_list1.stringList();
+}
+
+void WallpaperLists::noteRefusals(const QStringList &rows)
+{
+    // A new refusal restarts the wait, so every refusal row stays readable for the full delay.
+    if (std::any_of(rows.cbegin(), rows.cend(), &AddRule::isRefusal))
+        m_refusalTimer.start();
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+
+struct AppState;
+class Prompter;
+class QItemSelectionModel;
+class QStringListModel;
+
+// The three stored wallpaper lists and List1, the list box that shows and edits the one of the
+// current mode. After every change the stored list of that mode holds exactly List1's rows.
+// A refused file stands in List1 as a message row until the refusal timer removes it.
+class WallpaperLists : public QObject
+{
+    Q_OBJECT
+public:
+    WallpaperLists(AppState &state, QStringListModel &list1, QItemSelectionModel &list1Selection,
+                   Prompter &prompter,
+                   std::chrono::milliseconds refusalDelay = std::chrono::milliseconds(5000),
+                   QObject *parent = nullptr);
+
+    // Appends to the list of the current mode; a file of the wrong class leaves a refusal row.
+    void addToList(const QString &path);
+    // The same for many files at once ("加入" with the file list's selection, batch results).
+    void addToList(const QStringList &paths);
+    // "移除": removes the selected rows.
+    void removeSelected();
+    // Removes every refusal row; afterwards no row is selected.
+    void purgeRejected();
+    // Shows the stored list of a mode (0..2) in List1 and makes it the current mode.
+    void showListOfMode(int mode);
+    // List1 shows exactly these paths, each through the add rules, and so does the stored list.
+    void replaceWith(const QStringList &paths);
+
+    // "列表全选", "列表下一项", "列表上一个".
+    void selectAll();
+    void selectNext();
+    void selectPrevious();
+
+    // List1's mouse events.
+    void list1Clicked();
+    void list1DoubleClicked();
+    void list1RightPressed(const QPoint &globalPos);
+
+    // "当前文件另存为...": fileListSelection is the file list's first selected item (its source
+    // when the viewer was opened from the file list).
+    void saveCurrentFileAs(const QString &fileListSelection);
+    // "创建列表文件" and "打开列表文件".
+    void saveListFile();
+    void openListFile();
+
+    bool hasPendingRefusals() const;
+    bool refusalTimerActive() const { return m_refusalTimer.isActive(); }
+
+    // Window actions, wired by the main window.
+    std::function<void(const QString &path)> previewFile;  // preview in the main window
+    std::function<void(const QString &path)> openInViewer; // open, show and lay out the viewer
+    std::function<void(const QString &text)> showStatus;   // the status line
+    std::function<void(const QPoint &globalPos)> popupEditMenu;
+
+    static constexpr int MaxRows = 32767; // the stored count is a signed 16-bit number
+
+    static QString listEndMessage() { return QStringLiteral("到达列表尾！"); }
+    static QString listStartMessage() { return QStringLiteral("到达列表头！"); }
+    static QString listFullMessage();
+    static QString copyFailedMessage() { return QStringLiteral("文件另存为错误"); }
+    static QString emptyListFileMessage()
+    {
+        return QStringLiteral("背景列表文件总数为0，无法生成背景列表文件！");
+    }
+    static QString lineBreakMessage();
+    static QString createdMessage() { return QStringLiteral("创建成功！"); }
+    static QString readFailedMessage() { return QStringLiteral("读取失败！"); }
+    static QString listFileFilter();
+
+private:
+    int focusedRow() const;
+    QString rowText(int row) const;
+    void storeList1();
+    void step(int offset, const QString &failure);
+    void noteRefusals(const QStringList &rows);
+
+    AppState &m_state;
+    QStringListModel &m_list1;
+    QItemSelectionModel &m_selection;
+    Prompter &m_prompter;
+    QTimer m_refusalTimer;
+};
