@@ -9,6 +9,8 @@
 
 int main(int argc, char **argv)
 {
+    // The web preview shares GL contexts with the widgets; this must be said before the app exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velisto"));
     QApplication::setQuitOnLastWindowClosed(false);

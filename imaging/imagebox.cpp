@@ -17,7 +17,13 @@ ImageBox::ImageBox(QWidget *parent) : QWidget(parent)
 
 void ImageBox::setPicture(const QImage &picture)
 {
+    setPicture(picture, picture.size());
+}
+
+void ImageBox::setPicture(const QImage &picture, QSize pictureSize)
+{
     m_picture = picture;
+    m_size = picture.isNull() ? QSize() : pictureSize;
     applySizing();
     update();
 }
@@ -34,7 +40,7 @@ bool ImageBox::setZoom(double zoom)
     if (!(zoom > 0) || !std::isfinite(zoom))
         return false;
     if (!m_picture.isNull() &&
-        (m_picture.width() * zoom > MaxSide || m_picture.height() * zoom > MaxSide))
+        (m_size.width() * zoom > MaxSide || m_size.height() * zoom > MaxSide))
         return false;
     m_zoom = zoom;
     applySizing();
@@ -58,7 +64,7 @@ void ImageBox::applySizing()
 {
     if (m_picture.isNull())
         return;
-    const double w = m_picture.width(), h = m_picture.height();
+    const double w = m_size.width(), h = m_size.height();
     switch (m_sizingMode) {
     case NaturalSize:
         resize(int(std::nearbyint(w * m_zoom)), int(std::nearbyint(h * m_zoom)));
@@ -81,7 +87,7 @@ void ImageBox::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_sizingMode == KeepSize) {
-        const QSizeF shown(m_picture.width() * m_zoom, m_picture.height() * m_zoom);
+        const QSizeF shown(m_size.width() * m_zoom, m_size.height() * m_zoom);
         p.drawImage(QRectF(QPointF(0, 0), shown), m_picture);
     } else {
         p.drawImage(rect(), m_picture);
@@ -97,7 +103,9 @@ bool ImageBox::saveJpeg(const QString &path, QSize size) const
 {
     if (m_picture.isNull())
         return false;
-    if (size.isValid() && size != m_picture.size()) {
+    if (!size.isValid())
+        size = m_size;
+    if (size != m_picture.size()) {
         if (size.width() <= 0 || size.height() <= 0)
             return false;
         return JpegWriter::write(

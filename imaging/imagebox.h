@@ -21,6 +21,9 @@ public:
 
     QImage picture() const { return m_picture; }
     void setPicture(const QImage &picture);
+    // A picture decoded smaller than its own size: the box still reports and sizes by the
+    // picture's own size.
+    void setPicture(const QImage &picture, QSize pictureSize);
     bool hasPicture() const { return !m_picture.isNull(); }
 
     int sizingMode() const { return m_sizingMode; }
@@ -31,8 +34,8 @@ public:
     // 32767 pixels a side; the zoom then stays as it was.
     bool setZoom(double zoom);
 
-    int pictureWidth() const { return m_picture.width(); }
-    int pictureHeight() const { return m_picture.height(); }
+    int pictureWidth() const { return m_size.width(); }
+    int pictureHeight() const { return m_size.height(); }
 
     // Sets the width (or height) and lets the other side follow the sizing mode.
     void setBoxWidth(int pixels);
@@ -56,6 +59,7 @@ private:
     void applySizing();
 
     QImage m_picture;
+    QSize m_size;
     int m_sizingMode = KeepSize;
     double m_zoom = 1.0;
     JpegOptions m_jpeg;

@@ -3,8 +3,11 @@
 #include "mainwindow.h"
 #include "programoptionspanel.h"
 
+#include "browse/filedescription.h"
 #include "browse/fileview.h"
 #include "browse/foldertree.h"
+#include "browse/previewpane.h"
+#include "browse/webbrowserview.h"
 #include "chrome/titlebar.h"
 #include "core/appstate.h"
 #include "core/base/prompter.h"
@@ -17,6 +20,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDateTime>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -66,7 +71,8 @@ QIcon trayIcon(const QString &appDir)
 } // namespace
 
 MainController::MainController(AppState &state, Prompter &prompter, QObject *parent)
-    : QObject(parent), m_state(state), m_prompter(prompter), m_window(new MainWindow)
+    : QObject(parent), m_state(state), m_prompter(prompter), m_window(new MainWindow),
+      m_list2(new QStringListModel(this)), m_list2Selection(new QItemSelectionModel(m_list2, this))
 {
     auto on = [this](const char *name, std::function<void(const QString &)> handler) {
         m_handlers.insert(QString::fromLatin1(name), std::move(handler));
@@ -110,6 +116,14 @@ MainController::MainController(AppState &state, Prompter &prompter, QObject *par
     on("Goup", [this](const QString &) { m_window->fileView()->goUp(); });
     on("miEFileUp", [this](const QString &) { m_window->fileView()->goUp(); });
 
+    FileView *files = m_window->fileView();
+    connect(files, &FileView::selectionChange, this, &MainController::onFileSelection);
+    connect(files, &FileView::itemDblClick, this, &MainController::onFileDoubleClick);
+    connect(files, &FileView::currentFolderChanged, this, &MainController::onFolderChanged);
+    connect(m_window->gvbox(), &ImageBox::doubleClicked, this, [this] {
+        if (openViewer && m_window->gvbox()->hasPicture())
+            openViewer(QString());
+    });
     connect(m_window, &MainWindow::toolClicked, this, &MainController::dispatch);
     connect(m_window, &MainWindow::pageChanged, this, &MainController::changePage);
     connect(m_window, &MainWindow::closeRequested, m_window, &QWidget::hide);
@@ -268,6 +282,72 @@ void MainController::changePage(const QString &bandName)
         m_window->action(QStringLiteral("MovieWall"))->setChecked(false);
     } else if (bandName == QLatin1String("Options")) {
         m_window->showPanel(MainWindow::Panel::ActiveWallpaper);
+    }
+}
+
+bool MainController::isViewable(const QString &path)
+{
+    static const QStringList viewable = [] {
+        QStringList out;
+        for (const char *e : {"jpg", "gif", "htm", "bmp", "avi", "wmv", "mpeg", "mpg", "m1v", "mp2",
+                              "mpa", "asf", "swf", "ico"})
+            out << QString::fromLatin1(e) << QString::fromLatin1(e).toUpper();
+        return out;
+    }();
+    return viewable.contains(FileDescription::extension(path));
+}
+
+void MainController::form1FileOpen(const QString &path)
+{
+    m_window->previewPane()->open(path);
+}
+
+void MainController::onFileSelection(const QString &path)
+{
+    const int count = m_window->fileView()->selectedCount();
+    if (count != 0) {
+        m_window->status()->setText(
+            FileDescription::selection(count) + QStringLiteral("   当前日期：") +
+            FileDescription::dateText(QDateTime(QDate::currentDate(), QTime(0, 0))));
+        return;
+    }
+    const int row = int(m_list2->stringList().indexOf(path));
+    m_list2Selection->clearSelection();
+    if (row >= 0)
+        m_list2Selection->select(m_list2->index(row), QItemSelectionModel::ClearAndSelect);
+    m_list2Selection->setCurrentIndex(m_list2->index(row), QItemSelectionModel::NoUpdate);
+    form1FileOpen(path);
+}
+
+void MainController::onFileDoubleClick(const QString &path, bool *cancel)
+{
+    m_state.viewerFromFileList = true;
+    if (!isViewable(path)) {
+        m_window->status()->setText(
+            FileDescription::selection(m_window->fileView()->selectedCount()));
+        m_window->gvbox()->show();
+        m_window->previewPane()->browser()->hide();
+        return;
+    }
+    *cancel = true;
+    const int row = int(m_list2->stringList().indexOf(path));
+    m_state.viewerIndex = qint16(qMax(row, 0));
+    m_state.pictureModified = false;
+    if (openViewer)
+        openViewer(path);
+}
+
+void MainController::onFolderChanged()
+{
+    const FileView *files = m_window->fileView();
+    QStringList paths;
+    paths.reserve(files->itemCount());
+    for (int n = 1; n <= files->itemCount(); ++n)
+        paths << files->listItem(n);
+    m_list2->setStringList(paths);
+    if (!paths.isEmpty()) {
+        m_list2Selection->select(m_list2->index(0), QItemSelectionModel::ClearAndSelect);
+        m_list2Selection->setCurrentIndex(m_list2->index(0), QItemSelectionModel::NoUpdate);
     }
 }
 

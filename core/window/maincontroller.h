@@ -8,6 +8,8 @@ struct AppState;
 class MainWindow;
 class Prompter;
 class QSystemTrayIcon;
+class QStringListModel;
+class QItemSelectionModel;
 
 // Runs the main program: prepares the main window, keeps the tray icon, routes every tool to its
 // handler and ends the program through one exit path.
@@ -35,8 +37,24 @@ public:
     // Fills List1 from the stored list of a mode and makes it the shown one.
     void showListOfMode(int mode);
 
+    // The file list's events.
+    void onFileSelection(const QString &path);
+    void onFileDoubleClick(const QString &path, bool *cancel);
+    void onFolderChanged();
+    // Previews a file in the main window.
+    void form1FileOpen(const QString &path);
+
+    // Files the viewer shows: a double click on one opens the viewer instead of the file.
+    static bool isViewable(const QString &path);
+
     // Puts one more static wallpaper on the desktop; set by the wallpaper code.
     std::function<void()> reapplyStaticWallpaper;
+    // Opens the viewer on a file; set by the viewer code.
+    std::function<void(const QString &)> openViewer;
+
+    // The hidden list of the file list's folder, which the previous/next commands step through.
+    QStringListModel *list2() const { return m_list2; }
+    QItemSelectionModel *list2Selection() const { return m_list2Selection; }
 
     MainWindow &window() { return *m_window; }
     QSystemTrayIcon *tray() const { return m_tray; }
@@ -65,4 +83,6 @@ private:
     QSystemTrayIcon *m_tray = nullptr;
     QHash<QString, std::function<void(const QString &caption)>> m_handlers;
     bool m_shuttingDown = false;
+    QStringListModel *m_list2;
+    QItemSelectionModel *m_list2Selection;
 };

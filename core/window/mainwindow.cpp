@@ -4,6 +4,7 @@
 
 #include "browse/fileview.h"
 #include "browse/foldertree.h"
+#include "browse/previewpane.h"
 #include "chrome/titlebar.h"
 #include "core/base/twips.h"
 #include "core/toolband.h"
@@ -251,15 +252,25 @@ QWidget *MainWindow::buildBrowsePanel()
     m_listSplitter->addWidget(m_list1);
     m_browseSplitter->addWidget(m_listSplitter);
 
-    m_preview = new QWidget;
+    m_preview = new PreviewPane(PreviewPane::Kind::Main);
     m_preview->setObjectName(QStringLiteral("PreviewArea"));
-    m_gvbox = new ImageBox(m_preview);
-    m_gvbox->setObjectName(QStringLiteral("Gvbox1"));
+    // The picture may use the panel's width right of the file list and its full height.
+    m_preview->boundingBox = [this] {
+        const int left = m_preview->mapTo(m_browse, QPoint(0, 0)).x();
+        return QSizeF(std::nearbyint(twips(m_browse->width()) - twips(left)),
+                      std::nearbyint(twips(m_browse->height())));
+    };
+    m_preview->setStatus = [this](const QString &text) { m_status->setText(text); };
     m_browseSplitter->addWidget(m_preview);
     m_browseSplitter->setStretchFactor(2, 1);
 
     connect(m_folderTree, &FolderTree::folderSelected, m_fileView, &FileView::setCurrentFolder);
     return m_browse;
+}
+
+ImageBox *MainWindow::gvbox() const
+{
+    return m_preview->imageBox();
 }
 
 QAction *MainWindow::action(const QString &toolName) const

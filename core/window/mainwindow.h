@@ -9,6 +9,7 @@ class ActiveWallpaperPanel;
 class FileView;
 class FolderTree;
 class ImageBox;
+class PreviewPane;
 class ProgramOptionsPanel;
 class QAction;
 class QLabel;
@@ -33,13 +34,14 @@ public:
     TitleBar *frame() const { return m_title; }
     FolderTree *folderView() const { return m_folderTree; }
     FileView *fileView() const { return m_fileView; }
-    ImageBox *gvbox() const { return m_gvbox; }
+    ImageBox *gvbox() const;
+    PreviewPane *previewPane() const { return m_preview; }
     QListView *list1() const { return m_list1; }
     QStringListModel *list1Model() const { return m_list1Model; }
     QLabel *status() const { return m_status; }
     ActiveWallpaperPanel *wallSetFrame() const { return m_wallSet; }
     ProgramOptionsPanel *optionsPanel() const { return m_options; }
-    QWidget *previewArea() const { return m_preview; }
+    QWidget *wallFrame() const { return m_browse; }
 
     // The one action of a tool name (the first, for names that stand with several captions).
     QAction *action(const QString &toolName) const;
@@ -81,8 +83,7 @@ private:
     FileView *m_fileView = nullptr;
     QListView *m_list1 = nullptr;
     QStringListModel *m_list1Model = nullptr;
-    QWidget *m_preview = nullptr;
-    ImageBox *m_gvbox = nullptr;
+    PreviewPane *m_preview = nullptr;
     ActiveWallpaperPanel *m_wallSet;
     ProgramOptionsPanel *m_options;
     QLabel *m_status;
