@@ -2,8 +2,9 @@
 
 #include "core/base/prompter.h"
 
-FolderList::FolderList(Prompter &prompter, QObject *parent)
-    : QObject(parent), m_prompter(prompter), m_selection(&m_model)
+FolderList::FolderList(QStringListModel &model, QItemSelectionModel &selection, Prompter &prompter,
+                       QObject *parent)
+    : QObject(parent), m_prompter(prompter), m_model(model), m_selection(selection)
 {
 }
 

@@ -9,15 +9,14 @@
 class Prompter;
 
 // List2: the full paths of the file list's current folder in its display order, never shown,
-// with one selected row. The previous/next file commands step through it.
+// with one selected row. The previous/next file commands step through it. The model and its
+// selection belong to the main window.
 class FolderList : public QObject
 {
     Q_OBJECT
 public:
-    explicit FolderList(Prompter &prompter, QObject *parent = nullptr);
-
-    QStringListModel &model() { return m_model; }
-    QItemSelectionModel &selection() { return m_selection; }
+    FolderList(QStringListModel &model, QItemSelectionModel &selection, Prompter &prompter,
+               QObject *parent = nullptr);
 
     // The folder changed: the new folder's items, then the first one selected.
     void refill(const QStringList &paths);
@@ -43,6 +42,6 @@ private:
     void step(int offset, const QString &failure);
 
     Prompter &m_prompter;
-    QStringListModel m_model;
-    QItemSelectionModel m_selection;
+    QStringListModel &m_model;
+    QItemSelectionModel &m_selection;
 };

@@ -67,8 +67,10 @@ QTemporaryDir &largeFolder()
 void BM_RefillFolderList(benchmark::State &bench)
 {
     const QString folder = largeFolder().path();
+    QStringListModel model;
+    QItemSelectionModel selection(&model);
     ScriptedPrompter prompter;
-    FolderList list2(prompter);
+    FolderList list2(model, selection, prompter);
     for (auto _ : bench) {
         const QFileInfoList items =
             QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,

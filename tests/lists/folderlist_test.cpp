@@ -18,8 +18,10 @@ struct FolderStepCase {
 class FolderListStepTest : public ::testing::TestWithParam<FolderStepCase>
 {
 protected:
+    QStringListModel model;
+    QItemSelectionModel selection{&model};
     ScriptedPrompter prompter;
-    FolderList list{prompter};
+    FolderList list{model, selection, prompter};
     QStringList previews;
 };
 
@@ -39,7 +41,7 @@ TEST_P(FolderListStepTest, SelectsAndPreviewsTheNeighbourOrReportsTheEnd)
     list.previewFile = [this](const QString &p) { previews << p; };
     list.refill(folderOf(c.rowCount));
     if (c.selected < 0)
-        list.selection().clear();
+        selection.clear();
     else
         list.setSelectedRow(c.selected);
 
@@ -70,8 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FolderList, RefillSelectsTheFirstItemAndFollowsTheFileList)
 {
+    QStringListModel model;
+    QItemSelectionModel selection(&model);
     ScriptedPrompter prompter;
-    FolderList list(prompter);
+    FolderList list(model, selection, prompter);
     list.refill(folderOf(4));
     EXPECT_EQ(list.selectedRow(), 0);
 
