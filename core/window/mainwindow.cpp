@@ -251,6 +251,9 @@ QWidget *MainWindow::buildBrowsePanel()
     m_list1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listSplitter->addWidget(m_list1);
     m_browseSplitter->addWidget(m_listSplitter);
+    // The file list keeps its height; the wallpaper list takes what the window adds.
+    m_listSplitter->setStretchFactor(0, 0);
+    m_listSplitter->setStretchFactor(1, 1);
 
     m_preview = new PreviewPane(PreviewPane::Kind::Main);
     m_preview->setObjectName(QStringLiteral("PreviewArea"));
@@ -262,6 +265,9 @@ QWidget *MainWindow::buildBrowsePanel()
     };
     m_preview->setStatus = [this](const QString &text) { m_status->setText(text); };
     m_browseSplitter->addWidget(m_preview);
+    // The tree and the file list keep their widths; the preview takes what the window adds.
+    m_browseSplitter->setStretchFactor(0, 0);
+    m_browseSplitter->setStretchFactor(1, 0);
     m_browseSplitter->setStretchFactor(2, 1);
 
     connect(m_folderTree, &FolderTree::folderSelected, m_fileView, &FileView::setCurrentFolder);

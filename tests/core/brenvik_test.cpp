@@ -77,18 +77,28 @@ TEST(Brenvik, FirstStartWritesSettingsTurnsOnAutostartAndWaitsInTheTray)
     EXPECT_EQ(iniLines(r).at(11), "\"/\"\r");
     EXPECT_EQ(iniLines(r).at(60), "\"" + r.appDir.toUtf8() + "1.swf\"\r");
 
-    qputenv("XDG_CONFIG_HOME", r.configHome().toUtf8());
-    EXPECT_EQ(velisto::registry::GetMachineString(
-                  "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "DUD", "none"),
-              (r.appDir + QStringLiteral("Brenvik")).toStdString());
-    QFile autostart(r.configHome() + QStringLiteral("/autostart/velisto.desktop"));
-    ASSERT_TRUE(autostart.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(autostart.readAll().contains(r.appDir.toUtf8() + "Brenvik"));
-
     // No window after start; the tray icon is there, and a double click on it shows the window.
     QString icon;
     ASSERT_TRUE(ProgramRun::waitFor(
         [&] { return !(icon = trayIconWindow(brenvik.process->processId())).isEmpty(); }));
+    // Start-up is over once the icon is up.
+    qputenv("XDG_CONFIG_HOME", r.configHome().toUtf8());
+    EXPECT_EQ(velisto::registry::GetMachineString(
+                  "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "DUD", "none"),
+              (r.appDir + QStringLiteral("Brenvik")).toStdString());
+    // The first-run file's "平铺" reaches the desktop style of the current user.
+    for (const auto &[name, value] :
+         {std::pair{"TileWallpaper", "1"}, std::pair{"WallpaperStyle", "0"}}) {
+        auto key = velisto::registry::Key::open(velisto::registry::Root::CurrentUser,
+                                                "Control Panel\\desktop");
+        const auto read = velisto::registry::ReadRegistryValue(key, name);
+        ASSERT_EQ(read.status, 0) << name;
+        EXPECT_EQ(std::get<std::string>(read.value), value) << name;
+    }
+    QFile autostart(r.configHome() + QStringLiteral("/autostart/velisto.desktop"));
+    ASSERT_TRUE(autostart.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(autostart.readAll().contains(r.appDir.toUtf8() + "Brenvik"));
+
     EXPECT_TRUE(visibleWindows(QStringLiteral("Velistov4.0")).isEmpty());
     run(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("10"),

@@ -1,0 +1,95 @@
+// The main window carries every settings value into its controls and back unchanged.
+#include "browse/fileview.h"
+#include "chrome/titlebar.h"
+#include "core/settingsfile.h"
+#include "core/window/mainwindow.h"
+
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+TEST(MainWindow, SettingsSurviveTheControls)
+{
+    QTemporaryDir dir;
+    SettingsData in;
+    in.windowHeight = 7005;
+    in.windowTop = 300;
+    in.windowLeft = 450;
+    in.windowWidth = 12000;
+    in.folderTreeWidth = 2400;
+    in.fileListWidth = 3000;
+    in.fileListHeight = 2700;
+    in.viewStyle = 1;
+    in.trackSelect = true;
+    in.hotTracking = true;
+    in.currentFolder = dir.path();
+    in.option1 = false;
+    in.option13 = true;
+    in.option3 = false;
+    in.option4 = true;
+    in.option8 = false;
+    in.option9 = true;
+    in.option12 = false;
+    in.option11 = true;
+    in.slow = false;
+    in.fast = true;
+    in.best = false;
+    in.better = true;
+    in.text1 = QStringLiteral("55.5");
+    in.text2 = QStringLiteral("");
+    in.cph = QStringLiteral("768");
+    in.cpw = QStringLiteral("abc");
+    in.filtertime = QStringLiteral("7");
+    in.delaytime = QStringLiteral("40000");
+    in.randomBegin = 0;
+    in.stretchPic = 2;
+    in.tranMethod = 24;
+    in.screenQuietPic = QStringLiteral("/p/静态.jpg");
+    in.movieBackMusic = QStringLiteral("/m/music.mp3");
+    in.movieChangeTime = QStringLiteral("2.5");
+    in.scheme = 5;
+    in.regionTop = -120;
+    in.regionWidth = 900;
+    in.regionLeft = 3000;
+    in.regionHeight = 15;
+    in.movieTrack = 0;
+
+    MainWindow w;
+    w.applySettings(in);
+    SettingsData out;
+    w.collectSettings(out);
+    // Geometry goes through whole pixels; these values are whole pixels at 15 twips a pixel.
+    EXPECT_EQ(out, in);
+}
+
+TEST(MainWindow, SavedWindowStateComesBackAsSaved)
+{
+    MainWindow w;
+    SettingsData s = *SettingsFile::parse(
+        SettingsFile::firstRunContent(QStringLiteral("/a/"), QStringLiteral("/")));
+    s.windowState = 2;
+    w.applySettings(s);
+    w.show();
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(w.frame()->maximizeValue(), 3);
+    EXPECT_EQ(w.frame()->maximizeButton()->toolTip(), QStringLiteral("还原"));
+
+    w.toggleMaximize();
+    EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(w.frame()->maximizeValue(), 1);
+    EXPECT_EQ(w.frame()->maximizeButton()->toolTip(), QStringLiteral("最大化"));
+
+    // Nothing happens while minimised.
+    w.setWindowState(Qt::WindowMinimized);
+    w.toggleMaximize();
+    EXPECT_EQ(w.windowState(), Qt::WindowMinimized);
+}
+
+TEST(MainWindow, MissingFolderFallsBackToTheDesktop)
+{
+    MainWindow w;
+    SettingsData s;
+    s.currentFolder = QStringLiteral("/no/such/folder");
+    w.applySettings(s);
+    EXPECT_EQ(w.fileView()->currentFolder(), FileView::desktopFolder());
+}
