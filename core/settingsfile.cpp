@@ -53,6 +53,20 @@ void settleGroups(SettingsData &d)
     }
 }
 
+// What of a list the file can hold: a line break would split an entry over two lines and the
+// count line is 16 bits, so either would make the whole file unreadable at the next start.
+QStringList storable(const QStringList &list)
+{
+    QStringList out;
+    for (const QString &entry : list) {
+        if (out.size() == 32767)
+            break;
+        if (!entry.contains(QLatin1Char('\n')) && !entry.contains(QLatin1Char('\r')))
+            out << entry;
+    }
+    return out;
+}
+
 bool inRange(qint64 v, qint64 lo, qint64 hi)
 {
     return v >= lo && v <= hi;
@@ -93,8 +107,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-QByteArray SettingsFile::serialize(const SettingsData &d)
+QByteArray SettingsFile::serialize(const SettingsData &data)
 {
+    SettingsData d = data;
+    d.staticList = storable(data.staticList);
+    d.slideList = storable(data.slideList);
+    d.movieList = storable(data.movieList);
     LineWriter w;
     w.single(d.windowHeight);
     w.single(d.windowTop);

@@ -14,6 +14,8 @@
 #include "core/registry/registry.h"
 #include "core/settingsfile.h"
 #include "imaging/imagebox.h"
+#include "lists/folderlist.h"
+#include "lists/wallpaperlists.h"
 #include "lock/lockcommands.h"
 #include "platform/systempaths.h"
 
@@ -24,6 +26,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
@@ -72,8 +75,31 @@ QIcon trayIcon(const QString &appDir)
 
 MainController::MainController(AppState &state, Prompter &prompter, QObject *parent)
     : QObject(parent), m_state(state), m_prompter(prompter), m_window(new MainWindow),
-      m_list2(new QStringListModel(this)), m_list2Selection(new QItemSelectionModel(m_list2, this))
+      m_list2(new QStringListModel(this)), m_list2Selection(new QItemSelectionModel(m_list2, this)),
+      m_lists(new WallpaperLists(m_state, *m_window->list1Model(),
+                                 *m_window->list1()->selectionModel(), m_prompter,
+                                 std::chrono::milliseconds(5000), this)),
+      m_folderList(new FolderList(*m_list2, *m_list2Selection, m_prompter, this))
 {
+    m_lists->previewFile = [this](const QString &p) { form1FileOpen(p); };
+    m_lists->openInViewer = [this](const QString &p) {
+        if (openViewer)
+            openViewer(p);
+    };
+    m_lists->showStatus = [this](const QString &t) { m_window->status()->setText(t); };
+    m_lists->popupEditMenu = [this](const QPoint &g) {
+        m_window->popup(QStringLiteral("popEdit"))->popup(g);
+    };
+    m_folderList->previewFile = [this](const QString &p) { form1FileOpen(p); };
+    QListView *list1 = m_window->list1();
+    list1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list1, &QListView::clicked, m_lists, &WallpaperLists::list1Clicked);
+    connect(list1, &QListView::doubleClicked, m_lists, &WallpaperLists::list1DoubleClicked);
+    connect(list1, &QListView::customContextMenuRequested, m_lists,
+            [this, list1](const QPoint &pos) {
+                m_lists->list1RightPressed(list1->viewport()->mapToGlobal(pos));
+            });
+
     auto on = [this](const char *name, std::function<void(const QString &)> handler) {
         m_handlers.insert(QString::fromLatin1(name), std::move(handler));
     };
@@ -87,12 +113,12 @@ MainController::MainController(AppState &state, Prompter &prompter, QObject *par
     on("WinRun", [this](const QString &) { setAutostart(true); });
     on("WinNotRun", [this](const QString &) { setAutostart(false); });
     on("TimeChange", [this](const QString &) {
-        showListOfMode(1);
+        m_lists->showListOfMode(1);
         m_window->action(QStringLiteral("TimeChange"))->setChecked(true);
         m_window->action(QStringLiteral("MovieWall"))->setChecked(false);
     });
     on("MovieWall", [this](const QString &) {
-        showListOfMode(2);
+        m_lists->showListOfMode(2);
         m_window->action(QStringLiteral("TimeChange"))->setChecked(false);
         m_window->action(QStringLiteral("MovieWall"))->setChecked(true);
     });
@@ -113,6 +139,19 @@ MainController::MainController(AppState &state, Prompter &prompter, QObject *par
     on("miFPassWord", [this](const QString &) { velisto::lock::SetLockPassword(m_prompter); });
     on("miFFighter",
        [this](const QString &) { velisto::lock::StartLock(m_prompter, m_state.appDir); });
+    on("Additem", [this](const QString &) { m_lists->addToList(selectedFiles()); });
+    on("Delitem", [this](const QString &) { m_lists->removeSelected(); });
+    on("miESelectAll", [this](const QString &) { m_lists->selectAll(); });
+    on("miEListNext", [this](const QString &) { m_lists->selectNext(); });
+    on("miEListLast", [this](const QString &) { m_lists->selectPrevious(); });
+    on("miEFileNext", [this](const QString &) { m_folderList->selectNext(); });
+    on("miEFileLast", [this](const QString &) { m_folderList->selectPrevious(); });
+    on("miFNew", [this](const QString &) { m_lists->saveListFile(); });
+    on("miFOpen", [this](const QString &) { m_lists->openListFile(); });
+    on("miFSaveFile", [this](const QString &) {
+        const QStringList files = selectedFiles();
+        m_lists->saveCurrentFileAs(files.isEmpty() ? QString() : files.first());
+    });
     on("Goup", [this](const QString &) { m_window->fileView()->goUp(); });
     on("miEFileUp", [this](const QString &) { m_window->fileView()->goUp(); });
 
@@ -166,7 +205,7 @@ void MainController::prepareMainWindow()
 
     applyOptions();
     m_window->showPanel(MainWindow::Panel::Browse);
-    showListOfMode(1);
+    m_lists->showListOfMode(1);
     m_window->action(QStringLiteral("TimeChange"))->setChecked(true);
     m_window->action(QStringLiteral("MovieWall"))->setChecked(false);
 }
@@ -255,10 +294,16 @@ void MainController::applyOptions()
     jpeg.smoothing = o->text2->text();
 }
 
-void MainController::showListOfMode(int mode)
+QStringList MainController::selectedFiles() const
 {
-    m_state.listMode = quint8(mode);
-    m_window->list1Model()->setStringList(m_state.list(mode));
+    FileView *files = m_window->fileView();
+    QStringList out;
+    if (files->selectedCount() == 0)
+        return out;
+    out << files->firstSelectedItem();
+    for (int i = 1; i < files->selectedCount(); ++i)
+        out << files->nextSelectedItem();
+    return out;
 }
 
 void MainController::dispatch(const QString &toolName, const QString &caption)
@@ -273,11 +318,11 @@ void MainController::changePage(const QString &bandName)
     if (bandName == QLatin1String("WallSet")) {
         applyOptions();
         m_window->showPanel(MainWindow::Panel::Browse);
-        showListOfMode(0);
+        m_lists->showListOfMode(0);
     } else if (bandName == QLatin1String("ActiveWall")) {
         applyOptions();
         m_window->showPanel(MainWindow::Panel::Browse);
-        showListOfMode(1);
+        m_lists->showListOfMode(1);
         m_window->action(QStringLiteral("TimeChange"))->setChecked(true);
         m_window->action(QStringLiteral("MovieWall"))->setChecked(false);
     } else if (bandName == QLatin1String("Options")) {
@@ -311,11 +356,7 @@ void MainController::onFileSelection(const QString &path)
             FileDescription::dateText(QDateTime(QDate::currentDate(), QTime(0, 0))));
         return;
     }
-    const int row = int(m_list2->stringList().indexOf(path));
-    m_list2Selection->clearSelection();
-    if (row >= 0)
-        m_list2Selection->select(m_list2->index(row), QItemSelectionModel::ClearAndSelect);
-    m_list2Selection->setCurrentIndex(m_list2->index(row), QItemSelectionModel::NoUpdate);
+    m_folderList->selectPath(path);
     form1FileOpen(path);
 }
 
@@ -344,11 +385,7 @@ void MainController::onFolderChanged()
     paths.reserve(files->itemCount());
     for (int n = 1; n <= files->itemCount(); ++n)
         paths << files->listItem(n);
-    m_list2->setStringList(paths);
-    if (!paths.isEmpty()) {
-        m_list2Selection->select(m_list2->index(0), QItemSelectionModel::ClearAndSelect);
-        m_list2Selection->setCurrentIndex(m_list2->index(0), QItemSelectionModel::NoUpdate);
-    }
+    m_folderList->refill(paths);
 }
 
 void MainController::confirmExit()
@@ -360,6 +397,9 @@ void MainController::confirmExit()
 
 void MainController::saveSettings()
 {
+    // A refusal row is never a path to keep.
+    if (m_lists->hasPendingRefusals())
+        m_lists->purgeRejected();
     if (m_window->windowState() & Qt::WindowMinimized)
         m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     SettingsData s;

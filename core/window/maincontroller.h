@@ -8,6 +8,8 @@ struct AppState;
 class MainWindow;
 class Prompter;
 class QSystemTrayIcon;
+class WallpaperLists;
+class FolderList;
 class QStringListModel;
 class QItemSelectionModel;
 
@@ -34,8 +36,6 @@ public:
 
     void dispatch(const QString &toolName, const QString &caption = QString());
     void changePage(const QString &bandName);
-    // Fills List1 from the stored list of a mode and makes it the shown one.
-    void showListOfMode(int mode);
 
     // The file list's events.
     void onFileSelection(const QString &path);
@@ -43,6 +43,8 @@ public:
     void onFolderChanged();
     // Previews a file in the main window.
     void form1FileOpen(const QString &path);
+    // The file list's selection in the order it was made.
+    QStringList selectedFiles() const;
 
     // Files the viewer shows: a double click on one opens the viewer instead of the file.
     static bool isViewable(const QString &path);
@@ -57,6 +59,7 @@ public:
     QItemSelectionModel *list2Selection() const { return m_list2Selection; }
 
     MainWindow &window() { return *m_window; }
+    WallpaperLists &lists() { return *m_lists; }
     QSystemTrayIcon *tray() const { return m_tray; }
 
     static QString caption() { return QStringLiteral("Velistov4.0"); }
@@ -85,4 +88,6 @@ private:
     bool m_shuttingDown = false;
     QStringListModel *m_list2;
     QItemSelectionModel *m_list2Selection;
+    WallpaperLists *m_lists;
+    FolderList *m_folderList;
 };

@@ -126,6 +126,21 @@ TEST_F(SettingsFileTest, CountsOfZeroReadNoEntries)
     EXPECT_TRUE(back->movieList.isEmpty());
 }
 
+TEST_F(SettingsFileTest, EntriesTheFileCannotHoldAreLeftOutNotTheWholeFile)
+{
+    SettingsData d;
+    d.staticList = {QStringLiteral("/p/line\nbreak.jpg"), QStringLiteral("/p/fine.jpg"),
+                    QStringLiteral("/p/cr\r.jpg")};
+    for (int i = 0; i < 32770; ++i)
+        d.slideList << QStringLiteral("/s/%1.jpg").arg(i);
+    d.movieList = {};
+    const auto back = SettingsFile::parse(SettingsFile::serialize(d));
+    ASSERT_TRUE(back) << "the written file reads back";
+    EXPECT_EQ(back->staticList, QStringList{QStringLiteral("/p/fine.jpg")});
+    EXPECT_EQ(back->slideList.size(), 32767);
+    EXPECT_EQ(back->slideList.last(), QStringLiteral("/s/32766.jpg"));
+}
+
 TEST_F(SettingsFileTest, LaterButtonOfAGroupWins)
 {
     QList<QByteArray> lines = linesOf(SettingsFile::firstRunContent(appDir, QStringLiteral("/")));
