@@ -1,5 +1,6 @@
 #include "effectpass.h"
 
+#include "pictureallocator.h"
 #include "progressmeter.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ EffectPass::EffectPass(const QImage &picture)
 {
     if (m_before.isNull())
         return;
-    m_result = QImage(m_before.size(), QImage::Format_RGB32);
+    m_result = PictureAllocator::rgb32(m_before.width(), m_before.height());
     if (m_result.isNull())
         return;
     m_width = m_before.width();
@@ -31,6 +32,22 @@ void EffectPass::run(ProgressSink *progress, int firstColumn, int lastColumn,
 {
     ProgressMeter meter(progress, m_width, firstColumn, lastColumn);
     RowBands::run(m_height, m_width, &meter, work);
+}
+
+void EffectPass::eachPixel(ProgressSink *progress, RowFn row)
+{
+    run(progress, 0, m_width, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            row(in(y), out(y), m_width);
+    });
+}
+
+QImage EffectPass::mapPixels(const QImage &picture, ProgressSink *progress, RowFn row)
+{
+    EffectPass pass(picture);
+    if (pass.ready())
+        pass.eachPixel(progress, row);
+    return pass.result();
 }
 
 void EffectPass::keepRow(int y) const

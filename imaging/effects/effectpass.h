@@ -34,18 +34,12 @@ public:
     // Runs work over all rows; the bar follows the effect's columns firstColumn..lastColumn.
     void run(ProgressSink *progress, int firstColumn, int lastColumn, const RowBands::Work &work);
 
-    // Runs pixel() on every pixel: each result from that pixel alone, over columns 0..W.
-    template <typename PixelFn> void eachPixel(ProgressSink *progress, PixelFn pixel)
-    {
-        run(progress, 0, m_width, [&](int first, int end) {
-            for (int y = first; y < end; ++y) {
-                const QRgb *src = in(y);
-                QRgb *dst = out(y);
-                for (int x = 0; x < m_width; ++x)
-                    dst[x] = pixel(src[x]);
-            }
-        });
-    }
+    // Runs a row function over every row: each result from its pixel alone, over columns 0..W.
+    using RowFn = void (*)(const QRgb *in, QRgb *out, int count);
+    void eachPixel(ProgressSink *progress, RowFn row);
+
+    // A whole effect of that kind: the result, or null as for ready().
+    static QImage mapPixels(const QImage &picture, ProgressSink *progress, RowFn row);
 
     // Copies row y, or columns [first, end) of it, unchanged.
     void keepRow(int y) const;

@@ -18,34 +18,65 @@ using namespace velisto::channel;
 namespace
 {
 
-QRgb embossPixel(QRgb c, QRgb n)
+// Each pixel of c against its neighbour at the same index of n.
+VELISTO_PIXEL_LOOP void embossRow(const QRgb *c, const QRgb *n, QRgb *out, int count)
 {
     const auto ch = [](int a, int b) { return limit(std::abs(a - b + 128)); };
-    return pack(ch(red(c), red(n)), ch(green(c), green(n)), ch(blue(c), blue(n)));
+    for (int i = 0; i < count; ++i)
+        out[i] = pack(ch(red(c[i]), red(n[i])), ch(green(c[i]), green(n[i])),
+                      ch(blue(c[i]), blue(n[i])));
 }
 
 // The neighbour is past the picture: red -1, green 0, blue 0.
-QRgb embossPixelAtEdge(QRgb c)
+VELISTO_INLINE QRgb embossPixelAtEdge(QRgb c)
 {
     return pack(limit(red(c) + 129), limit(green(c) + 128), limit(blue(c) + 128));
 }
 
-QRgb sharpenPixel(QRgb c, QRgb n)
+VELISTO_PIXEL_LOOP void sharpenRow(const QRgb *c, const QRgb *n, QRgb *out, int count)
 {
     const auto ch = [](int a, int b) { return std::clamp(halfOf(3 * a - b), 0, 255); };
-    return pack(ch(red(c), red(n)), ch(green(c), green(n)), ch(blue(c), blue(n)));
+    for (int i = 0; i < count; ++i)
+        out[i] = pack(ch(red(c[i]), red(n[i])), ch(green(c[i]), green(n[i])),
+                      ch(blue(c[i]), blue(n[i])));
+}
+
+VELISTO_PIXEL_LOOP void diffuseRow(const QRgb *const rows[5], QRgb *out, int first, int last,
+                                   const RandomStream &random, quint64 n, quint64 step)
+{
+    const QRgb *const c = rows[2];
+    for (int x = first; x <= last; ++x, n += step) {
+        const int a = random.offsetAt(n);
+        const int b = random.offsetAt(n + 1);
+        const int d = random.offsetAt(n + 2);
+        out[x] = pack(red(rows[2 + a][x]), green(c[x + b]), blue(rows[2 + d][x + d]));
+    }
 }
 
 // Soften sums nine cells per channel, up to 2295: a pixel spread into 16-bit lanes (blue,
 // green, red from the bottom) lets one 64-bit add sum all three channels at once.
-quint64 spread(QRgb p)
+VELISTO_INLINE quint64 spread(QRgb p)
 {
     return quint64(p & 0xff) | quint64(p & 0xff00) << 8 | quint64(p & 0xff0000) << 16;
 }
 
-int lane(quint64 sums, int shift)
+VELISTO_INLINE int lane(quint64 sums, int shift)
 {
     return int((sums >> shift) & 0xffff);
+}
+
+// Sums down each column of three rows; a null row is the one past the picture, which adds no
+// green or blue (its red is counted by the caller).
+VELISTO_PIXEL_LOOP void columnSums(const QRgb *up, const QRgb *mid, const QRgb *down, quint64 *sums,
+                                   int count)
+{
+    if (down) {
+        for (int i = 0; i < count; ++i)
+            sums[i] = spread(up[i]) + spread(mid[i]) + spread(down[i]);
+    } else {
+        for (int i = 0; i < count; ++i)
+            sums[i] = spread(up[i]) + spread(mid[i]);
+    }
 }
 
 // round(s / 10) for every sum of nine channels.
@@ -59,16 +90,23 @@ constexpr auto tenthTable = [] {
     return t;
 }();
 
-int tenth(int sum)
+VELISTO_INLINE int tenth(int sum)
 {
     return tenthTable[size_t(sum)];
 }
 
 // A sum with `outside` cells past the picture, each adding red -1.
-QRgb softenPixel(quint64 sums, int outside)
+VELISTO_INLINE QRgb softenPixel(quint64 sums, int outside)
 {
     return pack(tenth(std::abs(lane(sums, 32) - outside)), tenth(lane(sums, 16)),
                 tenth(lane(sums, 0)));
+}
+
+// Pixels first..last from three neighbouring column sums each.
+VELISTO_PIXEL_LOOP void softenRow(const quint64 *sums, QRgb *out, int first, int last, int outside)
+{
+    for (int x = first; x <= last; ++x)
+        out[x] = softenPixel(sums[x - 1] + sums[x] + sums[x + 1], outside);
 }
 
 } // namespace
@@ -86,9 +124,8 @@ QImage emboss(const QImage &picture, ProgressSink *progress)
             QRgb *o = pass.out(y);
             int x = 0;
             if (y + 1 < h) {
-                const QRgb *n = pass.in(y + 1) + 1;
-                for (; x < w - 1; ++x)
-                    o[x] = embossPixel(c[x], n[x]);
+                x = w - 1;
+                embossRow(c, pass.in(y + 1) + 1, o, x);
             }
             for (; x < w; ++x)
                 o[x] = embossPixelAtEdge(c[x]);
@@ -109,12 +146,8 @@ QImage sharpen(const QImage &picture, ProgressSink *progress)
                 pass.keepRow(y);
                 continue;
             }
-            const QRgb *c = pass.in(y);
-            const QRgb *n = pass.in(y - 1) - 1;
-            QRgb *o = pass.out(y);
-            o[0] = c[0];
-            for (int x = 1; x < w; ++x)
-                o[x] = sharpenPixel(c[x], n[x]);
+            pass.keepColumns(y, 0, 1);
+            sharpenRow(pass.in(y) + 1, pass.in(y - 1), pass.out(y) + 1, w - 1);
         }
     });
     return pass.result();
@@ -137,19 +170,11 @@ QImage diffuse(const QImage &picture, quint64 seed, ProgressSink *progress)
                 pass.keepRow(y);
                 continue;
             }
-            const QRgb *rows[5] = {pass.in(y - 2), pass.in(y - 1), pass.in(y), pass.in(y + 1),
-                                   pass.in(y + 2)};
-            const QRgb *c = rows[2];
-            QRgb *o = pass.out(y);
+            const QRgb *const rows[5] = {pass.in(y - 2), pass.in(y - 1), pass.in(y), pass.in(y + 1),
+                                         pass.in(y + 2)};
             pass.keepColumns(y, 0, 2);
             pass.keepColumns(y, w - 2, w);
-            quint64 n = 3 * quint64(y - 2);
-            for (int x = 2; x <= w - 3; ++x, n += columnDraws) {
-                const int a = random.offsetAt(n);
-                const int b = random.offsetAt(n + 1);
-                const int d = random.offsetAt(n + 2);
-                o[x] = pack(red(rows[2 + a][x]), green(c[x + b]), blue(rows[2 + d][x + d]));
-            }
+            diffuseRow(rows, pass.out(y), 2, w - 3, random, 3 * quint64(y - 2), columnDraws);
         }
     });
     return pass.result();
@@ -163,41 +188,22 @@ QImage soften(const QImage &picture, ProgressSink *progress)
     const int w = pass.width();
     const int h = pass.height();
     pass.run(progress, 1, w - 1, [&](int first, int end) {
-        std::vector<quint64> column(static_cast<size_t>(w));
+        std::vector<quint64> sums(static_cast<size_t>(w));
         for (int y = first; y < end; ++y) {
             if (y == 0 || w < 2) {
                 pass.keepRow(y);
                 continue;
             }
-            const QRgb *up = pass.in(y - 1);
-            const QRgb *mid = pass.in(y);
+            const bool lastRow = y + 1 == h;
+            columnSums(pass.in(y - 1), pass.in(y), lastRow ? nullptr : pass.in(y + 1), sums.data(),
+                       w);
             QRgb *o = pass.out(y);
-            // Sums down each column; the row past the picture adds no green or blue.
-            if (y + 1 < h) {
-                const QRgb *down = pass.in(y + 1);
-                for (int x = 0; x < w; ++x)
-                    column[size_t(x)] = spread(up[x]) + spread(mid[x]) + spread(down[x]);
-            } else {
-                for (int x = 0; x < w; ++x)
-                    column[size_t(x)] = spread(up[x]) + spread(mid[x]);
-            }
-            const int rowOutside = y + 1 < h ? 0 : 3;
-            o[0] = mid[0];
-            if (rowOutside == 0) {
-                for (int x = 1; x < w - 1; ++x) {
-                    const quint64 s =
-                        column[size_t(x - 1)] + column[size_t(x)] + column[size_t(x + 1)];
-                    o[x] = pack(tenth(lane(s, 32)), tenth(lane(s, 16)), tenth(lane(s, 0)));
-                }
-            } else {
-                for (int x = 1; x < w - 1; ++x)
-                    o[x] = softenPixel(
-                        column[size_t(x - 1)] + column[size_t(x)] + column[size_t(x + 1)], 3);
-            }
+            pass.keepColumns(y, 0, 1);
+            // The row past the picture puts three cells into every sum.
+            softenRow(sums.data(), o, 1, w - 2, lastRow ? 3 : 0);
             // The last column also sums the column past the picture: three cells, and with the
             // row past the picture two more.
-            o[w - 1] =
-                softenPixel(column[size_t(w - 2)] + column[size_t(w - 1)], rowOutside == 0 ? 3 : 5);
+            o[w - 1] = softenPixel(sums[size_t(w - 2)] + sums[size_t(w - 1)], lastRow ? 5 : 3);
         }
     });
     return pass.result();

@@ -1,11 +1,11 @@
 #include "pictureeffects.h"
 
+#include "bmpfile.h"
+#include "channelmath.h"
 #include "effectpass.h"
+#include "rowbands.h"
 
 #include <QDir>
-#include <QImageReader>
-#include <QImageWriter>
-#include <QSaveFile>
 
 namespace velisto::effects
 {
@@ -13,36 +13,28 @@ namespace velisto::effects
 namespace
 {
 
-bool writeBmp(const QImage &picture, const QString &path)
+// The bitwise NOT of each colour.
+VELISTO_PIXEL_LOOP void invertRow(const QRgb *in, QRgb *out, int count)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(picture)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-// The picture in the file if it is readable and still the size written; else the fallback.
-QImage readBack(const QString &path, const QImage &fallback)
-{
-    QImageReader reader(path, "bmp");
-    const QImage read = reader.read();
-    if (read.size() != fallback.size())
-        return fallback;
-    return read.format() == QImage::Format_RGB32 ? read
-                                                 : read.convertToFormat(QImage::Format_RGB32);
+    for (int i = 0; i < count; ++i)
+        out[i] = ~in[i] | 0xff000000u;
 }
 
 QImage inverted(const QImage &picture)
 {
-    EffectPass pass(picture);
-    if (pass.ready())
-        pass.eachPixel(nullptr, [](QRgb p) { return ~p | 0xff000000u; });
-    return pass.result();
+    return EffectPass::mapPixels(picture, nullptr, invertRow);
+}
+
+void invertInPlace(QImage &picture)
+{
+    uchar *bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    RowBands::run(picture.height(), picture.width(), nullptr, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
+            invertRow(row, row, picture.width());
+        }
+    });
 }
 
 } // namespace
@@ -125,11 +117,18 @@ QImage negative(const QImage &picture, const QString &appDir)
     if (before.isNull())
         return before;
     const QString path = QDir(appDir).filePath(QStringLiteral("Invert.bmp"));
-    const QImage base = writeBmp(before, path) ? readBack(path, before) : before;
-    const QImage result = inverted(base);
-    if (result.isNull() || !writeBmp(result, path))
-        return result;
-    return readBack(path, result);
+    // The picture goes out to the file and comes back as the base picture, which is inverted
+    // where it lies; the negative goes out again and is read back over itself.
+    QImage work;
+    if (BmpFile::write(before, path))
+        work = BmpFile::read(path);
+    if (work.size() == before.size() && work.format() == QImage::Format_RGB32)
+        invertInPlace(work);
+    else
+        work = inverted(before);
+    if (!work.isNull() && BmpFile::write(work, path))
+        BmpFile::readInto(path, work);
+    return work;
 }
 
 } // namespace velisto::effects

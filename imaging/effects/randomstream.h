@@ -14,7 +14,7 @@ public:
     explicit RandomStream(quint64 seed) : m_seed(seed) {}
 
     // The n-th number, counting from 0: SplitMix64, a Weyl sequence through a strong mix.
-    quint32 at(quint64 n) const
+    [[gnu::always_inline]] quint32 at(quint64 n) const
     {
         quint64 z = m_seed + (n + 1) * 0x9E3779B97F4A7C15ull;
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -28,7 +28,10 @@ public:
 
     // floor(5 * u - 2) for u = at(n) / 2^32 in [0, 1): one of -2, -1, 0, 1, 2. Exact in whole
     // numbers, since 5 * u - 2 is exact in double precision.
-    int offsetAt(quint64 n) const { return int((quint64(at(n)) * 5) >> 32) - 2; }
+    [[gnu::always_inline]] int offsetAt(quint64 n) const
+    {
+        return int((quint64(at(n)) * 5) >> 32) - 2;
+    }
 
 private:
     quint64 m_seed;

@@ -94,7 +94,7 @@ TEST(ProgressMeter, PictureOneColumnWideFillsTheBar)
 {
     RecordingSink sink;
     const QImage thin = TestPictures::filled(1, 9, qRgb(10, 20, 30));
-    velisto::effects::apply(5, thin, {.progress = &sink});
+    velisto::effects::apply(5, thin, withOptions(&sink));
     EXPECT_EQ(sink.shown, std::vector<int>{100});
 }
 
@@ -114,7 +114,7 @@ TEST(ProgressMeter, PictureOf101ColumnsShowsWholeSteps)
     };
     for (const auto &c : cases) {
         RecordingSink sink;
-        velisto::effects::apply(c.effect, wide, {.progress = &sink});
+        velisto::effects::apply(c.effect, wide, withOptions(&sink));
         EXPECT_EQ(sink.shown, c.shown) << "effect " << c.effect;
     }
 }

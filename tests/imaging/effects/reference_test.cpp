@@ -58,8 +58,7 @@ TEST(EffectsAgainstReference, EveryEffectAgreesOnRandomPictures)
         const QImage picture = TestPictures::random(size.width(), size.height(), seed++);
         for (int n = 1; n <= effects::count; ++n) {
             RecordingSink sink;
-            const QImage fast =
-                effects::apply(n, picture, {.progress = &sink, .seed = 1234 + seed});
+            const QImage fast = effects::apply(n, picture, withOptions(&sink, 1234 + seed));
             std::vector<int> columns;
             const QImage slow = ReferenceEffects::run(n, picture, 1234 + seed, &columns);
             EXPECT_TRUE(samePictures(slow, fast))
@@ -79,8 +78,9 @@ TEST(EffectsAgainstReference, EdgesAgreeOnManySmallPictures)
             for (int round = 0; round < 12; ++round, ++seed) {
                 const QImage picture = TestPictures::random(w, h, seed);
                 for (int n = 1; n <= effects::count; ++n)
-                    ASSERT_TRUE(samePictures(ReferenceEffects::run(n, picture, seed),
-                                             effects::apply(n, picture, {.seed = seed})))
+                    ASSERT_TRUE(
+                        samePictures(ReferenceEffects::run(n, picture, seed),
+                                     effects::apply(n, picture, withOptions(nullptr, seed))))
                         << "effect " << n << " on " << w << "x" << h << ", seed " << seed;
             }
 }
@@ -118,7 +118,7 @@ TEST(EffectInputs, EmptyPictureGivesAnEmptyPicture)
 {
     for (int n = 1; n <= effects::count; ++n) {
         RecordingSink sink;
-        EXPECT_TRUE(effects::apply(n, QImage(), {.progress = &sink}).isNull()) << n;
+        EXPECT_TRUE(effects::apply(n, QImage(), withOptions(&sink)).isNull()) << n;
         EXPECT_TRUE(effects::apply(n, QImage(0, 5, QImage::Format_RGB32)).isNull()) << n;
         EXPECT_TRUE(sink.shown.empty()) << n;
     }
@@ -178,9 +178,9 @@ TEST(EffectInputs, OtherFormatsAreTakenAsTheirRgbColours)
     };
     for (const auto &c : cases)
         for (int n = 1; n <= effects::count; ++n) {
-            const QImage result = effects::apply(n, c.picture, {.seed = 5});
+            const QImage result = effects::apply(n, c.picture, withOptions(nullptr, 5));
             EXPECT_EQ(result.format(), QImage::Format_RGB32) << c.what;
-            EXPECT_TRUE(samePictures(effects::apply(n, c.same, {.seed = 5}), result))
+            EXPECT_TRUE(samePictures(effects::apply(n, c.same, withOptions(nullptr, 5)), result))
                 << c.what << ", effect " << n;
         }
 }
@@ -190,7 +190,7 @@ TEST(EffectInputs, ArgumentIsLeftAlone)
     const QImage picture = TestPictures::random(20, 10, 9);
     const QImage copy = picture.copy();
     for (int n = 1; n <= effects::count; ++n)
-        effects::apply(n, picture, {.seed = 3});
+        effects::apply(n, picture, withOptions(nullptr, 3));
     EXPECT_EQ(picture, copy);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/effects/pictureeffects.h"
+
 #include <QImage>
 
 #include <functional>
@@ -17,3 +19,12 @@ public:
     static QRgb at(const QImage &picture, int x, int y);
     static void set(QImage &picture, int x, int y, QRgb colour);
 };
+
+// Options for effects::apply() without a folder for the negative's file.
+inline velisto::effects::Options withOptions(velisto::ProgressSink *progress, quint64 seed = 0)
+{
+    velisto::effects::Options options;
+    options.progress = progress;
+    options.seed = seed;
+    return options;
+}
