@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -49,11 +50,15 @@ void RowBands::run(int rows, int rowPixels, ProgressMeter *meter, const Work &wo
     const int threads = std::min(threadsFor(qint64(rows) * rowPixels), bands);
     std::vector<std::jthread> helpers;
     helpers.reserve(size_t(threads - 1));
-    for (int i = 1; i < threads; ++i)
-        helpers.emplace_back([&] {
-            while (workOne()) {
-            }
-        });
+    try {
+        for (int i = 1; i < threads; ++i)
+            helpers.emplace_back([&] {
+                while (workOne()) {
+                }
+            });
+    } catch (const std::system_error &) {
+        // No more threads to be had: the ones running and this one do the work.
+    }
     while (workOne()) {
         if (meter)
             meter->advance(rowsDone.load(std::memory_order_relaxed), rows);
