@@ -41,14 +41,14 @@ VELISTO_PIXEL_LOOP void sharpenRow(const QRgb *c, const QRgb *n, QRgb *out, int 
                       ch(blue(c[i]), blue(n[i])));
 }
 
+// Pixel p of the walk draws the numbers 3p, 3p + 1 and 3p + 2; along a row p grows by step.
 VELISTO_PIXEL_LOOP void diffuseRow(const QRgb *const rows[5], QRgb *out, int first, int last,
-                                   const RandomStream &random, quint64 n, quint64 step)
+                                   const RandomStream &random, quint64 p, quint64 step)
 {
     const QRgb *const c = rows[2];
-    for (int x = first; x <= last; ++x, n += step) {
-        const int a = random.offsetAt(n);
-        const int b = random.offsetAt(n + 1);
-        const int d = random.offsetAt(n + 2);
+    for (int x = first; x <= last; ++x, p += step) {
+        int a, b, d;
+        random.offsetsOfTriple(p, a, b, d);
         out[x] = pack(red(rows[2 + a][x]), green(c[x + b]), blue(rows[2 + d][x + d]));
     }
 }
@@ -161,9 +161,8 @@ QImage diffuse(const QImage &picture, quint64 seed, ProgressSink *progress)
     const int w = pass.width();
     const int h = pass.height();
     const RandomStream random(seed);
-    // Pixels are numbered columns first, as the loops of one walk would meet them; pixel p
-    // draws numbers 3p, 3p + 1 and 3p + 2.
-    const quint64 columnDraws = 3 * quint64(std::max(h - 4, 0));
+    // Pixels are numbered columns first, as the loops of one walk would meet them.
+    const quint64 column = quint64(std::max(h - 4, 0));
     pass.run(progress, 2, w - 3, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
             if (y < 2 || y > h - 3 || w < 5) {
@@ -174,7 +173,7 @@ QImage diffuse(const QImage &picture, quint64 seed, ProgressSink *progress)
                                          pass.in(y + 2)};
             pass.keepColumns(y, 0, 2);
             pass.keepColumns(y, w - 2, w);
-            diffuseRow(rows, pass.out(y), 2, w - 3, random, 3 * quint64(y - 2), columnDraws);
+            diffuseRow(rows, pass.out(y), 2, w - 3, random, quint64(y - 2), column);
         }
     });
     return pass.result();

@@ -16,6 +16,18 @@ TEST(RandomStream, WalkAndRandomAccessDrawTheSameNumbers)
     EXPECT_NE(RandomStream(99).at(0), RandomStream(100).at(0));
 }
 
+TEST(RandomStream, TriplesAreThreeNumbersInARow)
+{
+    const RandomStream random(5);
+    for (quint64 p = 0; p < 100; ++p) {
+        int a, b, d;
+        random.offsetsOfTriple(p, a, b, d);
+        EXPECT_EQ(a, random.offsetAt(3 * p));
+        EXPECT_EQ(b, random.offsetAt(3 * p + 1));
+        EXPECT_EQ(d, random.offsetAt(3 * p + 2));
+    }
+}
+
 TEST(RandomStream, OffsetsAreEvenlySpreadOverMinusTwoToTwo)
 {
     const RandomStream random(7);
@@ -36,7 +48,7 @@ TEST(RandomStream, OffsetIsTheFloorOfFiveUMinusTwo)
 {
     const RandomStream random(3);
     for (quint64 n = 0; n < 1000; ++n) {
-        const double u = random.at(n) / 4294967296.0;
+        const double u = random.at(n) / 2097152.0;
         EXPECT_EQ(random.offsetAt(n), int(std::floor(5 * u - 2))) << n;
     }
 }

@@ -158,7 +158,7 @@ QImage ReferenceEffects::run(int n, const QImage &picture, quint64 seed, std::ve
         break;
     case 3: {
         velisto::RandomStream random(seed);
-        const auto draw = [&] { return int(std::floor(5 * (random.next() / 4294967296.0) - 2)); };
+        const auto draw = [&] { return int(std::floor(5 * (random.next() / 2097152.0) - 2)); };
         loop.run(2, W - 3, 2, H - 3, [&](int x, int y) {
             const int a = draw();
             const int b = draw();
