@@ -1,5 +1,6 @@
 #include "maincontroller.h"
 
+#include "aboutwindow.h"
 #include "mainwindow.h"
 #include "programoptionspanel.h"
 
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +35,7 @@
 #include <QStringListModel>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QUrlQuery>
 
 namespace
 {
@@ -74,7 +77,8 @@ QIcon trayIcon(const QString &appDir)
 } // namespace
 
 MainController::MainController(AppState &state, Prompter &prompter, QObject *parent)
-    : QObject(parent), m_state(state), m_prompter(prompter), m_window(new MainWindow),
+    : QObject(parent), openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); }),
+      m_state(state), m_prompter(prompter), m_window(new MainWindow),
       m_list2(new QStringListModel(this)), m_list2Selection(new QItemSelectionModel(m_list2, this)),
       m_lists(new WallpaperLists(m_state, *m_window->list1Model(),
                                  *m_window->list1()->selectionModel(), m_prompter,
@@ -136,6 +140,23 @@ MainController::MainController(AppState &state, Prompter &prompter, QObject *par
         m_window->fileView()->resetToDesktop();
         m_window->folderView()->goToDesktop();
     });
+    on("miHAbout", [this](const QString &) {
+        AboutWindow about(m_state.appDir, m_window->isVisible() ? m_window : nullptr);
+        about.exec();
+    });
+    on("miHReadme", [this](const QString &) {
+        openUrl(QUrl::fromLocalFile(m_state.appDir + QStringLiteral("softread.htm")));
+    });
+    on("miHShengMing", [this](const QString &) {
+        openUrl(QUrl::fromLocalFile(m_state.appDir + QStringLiteral("readme.htm")));
+    });
+    on("miHSoftHome", [this](const QString &) { openUrl(QUrl(makerSite())); });
+    on("miHE", [this](const QString &) {
+        openUrl(QUrl(QStringLiteral("https://wallpaper.example.org/")));
+    });
+    // Each web site tool carries its address as its caption.
+    on("miGWall", [this](const QString &caption) { openUrl(QUrl(caption)); });
+    on("miHWrite", [this](const QString &) { openUrl(mailUrl()); });
     on("miFPassWord", [this](const QString &) { velisto::lock::SetLockPassword(m_prompter); });
     on("miFFighter",
        [this](const QString &) { velisto::lock::StartLock(m_prompter, m_state.appDir); });
@@ -183,8 +204,11 @@ void MainController::start()
 
 void MainController::prepareMainWindow()
 {
-    m_state.windowsDir = SystemPaths::windowsDir();
-    m_state.appDir = SystemPaths::appDir();
+    // A caller (a test) may have placed the program elsewhere.
+    if (m_state.windowsDir.isEmpty())
+        m_state.windowsDir = SystemPaths::windowsDir();
+    if (m_state.appDir.isEmpty())
+        m_state.appDir = SystemPaths::appDir();
     // Windows always has these keys; the values below are written only into existing keys.
     velisto::registry::CreateRegistryKey(velisto::registry::Root::LocalMachine, RunKey);
     velisto::registry::CreateRegistryKey(velisto::registry::Root::CurrentUser, DesktopKey);
@@ -328,6 +352,16 @@ void MainController::changePage(const QString &bandName)
     } else if (bandName == QLatin1String("Options")) {
         m_window->showPanel(MainWindow::Panel::ActiveWallpaper);
     }
+}
+
+QUrl MainController::mailUrl()
+{
+    // The subject ends with the version as major "." minor revision: 4.0.0 gives "4.00版".
+    QUrl url(QStringLiteral("mailto:") + makerMail());
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), QStringLiteral("我有事找你，交个朋友吧4.00版"));
+    url.setQuery(query);
+    return url;
 }
 
 bool MainController::isViewable(const QString &path)

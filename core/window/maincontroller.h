@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QUrl>
 #include <functional>
 
 struct AppState;
@@ -51,6 +52,13 @@ public:
 
     // Puts one more static wallpaper on the desktop; set by the wallpaper code.
     std::function<void()> reapplyStaticWallpaper;
+    // Opens an address in the user's browser or mail program; tests replace it.
+    std::function<void(const QUrl &)> openUrl;
+
+    static QString makerSite() { return QStringLiteral("https://velisto.example.org/"); }
+    static QString makerMail() { return QStringLiteral("maker@velisto.example.org"); }
+    static QUrl mailUrl();
+
     // Opens the viewer on a file; set by the viewer code.
     std::function<void(const QString &)> openViewer;
 

@@ -1,0 +1,310 @@
+// Every tool of every band reaches its action; separators and unknown names do nothing.
+#include "browse/fileview.h"
+#include "core/appstate.h"
+#include "core/registry/registry.h"
+#include "core/toolband.h"
+#include "core/window/maincontroller.h"
+#include "core/window/mainwindow.h"
+#include "lists/wallpaperlists.h"
+#include "tests/support/scriptedprompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class CommandRouting : public ::testing::Test
+{
+public:
+    QTemporaryDir home;
+    QString appDir = home.path() + QStringLiteral("/app/");
+    QString pictures = home.path() + QStringLiteral("/pics");
+    AppState state;
+    ScriptedPrompter prompter;
+    std::unique_ptr<MainController> controller;
+    QList<QUrl> opened;
+
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+        QDir().mkpath(appDir);
+        QDir().mkpath(pictures + QStringLiteral("/sub"));
+        for (const char *name : {"a.jpg", "b.jpg", "c.txt"}) {
+            QFile f(pictures + QLatin1Char('/') + QLatin1String(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        state.appDir = appDir;
+        state.windowsDir = home.path() + QStringLiteral("/windows");
+        controller = std::make_unique<MainController>(state, prompter);
+        controller->openUrl = [this](const QUrl &u) { opened << u; };
+        controller->start();
+        window().fileView()->setCurrentFolder(pictures);
+        prompter.shown.clear();
+    }
+
+    MainWindow &window() { return controller->window(); }
+    bool checked(const char *tool) { return window().action(QLatin1String(tool))->isChecked(); }
+    QStringList list1() { return window().list1Model()->stringList(); }
+    std::string dud()
+    {
+        return velisto::registry::GetMachineString(
+            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "DUD", "");
+    }
+};
+
+} // namespace
+
+TEST_F(CommandRouting, EveryToolReachesItsAction)
+{
+    struct Case {
+        const char *tool;
+        std::function<void(CommandRouting &)> before;
+        std::function<void(CommandRouting &)> check;
+    };
+    auto none = [](CommandRouting &) {};
+    const QString pics = pictures;
+    const Case cases[] = {
+        {"miSet", none, [](CommandRouting &t) { EXPECT_TRUE(t.window().isVisible()); }},
+        {"miFExit", [](CommandRouting &t) { t.window().show(); },
+         [](CommandRouting &t) { EXPECT_FALSE(t.window().isVisible()); }},
+        {"miExit", [](CommandRouting &t) { t.prompter.answers.push_back(Prompter::Answer::No); },
+         [](CommandRouting &t) {
+             ASSERT_EQ(t.prompter.shown.size(), 1);
+             EXPECT_EQ(t.prompter.shown[0].text, MainController::exitQuestion());
+             EXPECT_EQ(t.prompter.shown[0].buttons, Prompter::Buttons::YesNo);
+             EXPECT_EQ(t.prompter.shown[0].icon, Prompter::Icon::Critical);
+         }},
+        {"WinNotRun", none,
+         [](CommandRouting &t) {
+             EXPECT_EQ(t.dud(), t.appDir.toStdString());
+             EXPECT_EQ(t.prompter.messages(), QStringList{QStringLiteral("OK了！")});
+         }},
+        {"WinRun", none,
+         [](CommandRouting &t) {
+             EXPECT_EQ(t.dud(), (t.appDir + QStringLiteral("Brenvik")).toStdString());
+             EXPECT_EQ(t.prompter.messages(), QStringList{QStringLiteral("OK了！")});
+         }},
+        {"MovieWall", none,
+         [](CommandRouting &t) {
+             EXPECT_EQ(t.state.listMode, 2);
+             EXPECT_EQ(t.list1(), QStringList{t.appDir + QStringLiteral("1.swf")});
+             EXPECT_FALSE(t.checked("TimeChange"));
+             EXPECT_TRUE(t.checked("MovieWall"));
+         }},
+        {"TimeChange",
+         [](CommandRouting &t) { t.controller->dispatch(QStringLiteral("MovieWall")); },
+         [](CommandRouting &t) {
+             EXPECT_EQ(t.state.listMode, 1);
+             EXPECT_EQ(t.list1().size(), 3);
+             EXPECT_TRUE(t.checked("TimeChange"));
+             EXPECT_FALSE(t.checked("MovieWall"));
+         }},
+        {"ToJPGFrame", none,
+         [](CommandRouting &t) {
+             EXPECT_EQ(t.window().shownPanel(), MainWindow::Panel::ProgramOptions);
+             EXPECT_TRUE(t.checked("ToJPGFrame"));
+             EXPECT_FALSE(t.checked("WallSetFrame"));
+         }},
+        {"WallSetFrame", none,
+         [](CommandRouting &t) {
+             EXPECT_EQ(t.window().shownPanel(), MainWindow::Panel::ActiveWallpaper);
+             EXPECT_TRUE(t.checked("WallSetFrame"));
+             EXPECT_FALSE(t.checked("ToJPGFrame"));
+         }},
+        {"Desktop", none,
+         [](CommandRouting &t) {
+             EXPECT_EQ(t.window().fileView()->currentFolder(), FileView::desktopFolder());
+         }},
+        {"Goup", none,
+         [](CommandRouting &t) {
+             EXPECT_EQ(t.window().fileView()->currentFolder(), t.home.path());
+         }},
+        {"miEFileUp", none,
+         [](CommandRouting &t) {
+             EXPECT_EQ(t.window().fileView()->currentFolder(), t.home.path());
+         }},
+        {"Additem",
+         [pics](CommandRouting &t) {
+             t.window().fileView()->selectPaths({pics + QStringLiteral("/b.jpg")});
+         },
+         [pics](CommandRouting &t) {
+             EXPECT_EQ(t.list1().last(), pics + QStringLiteral("/b.jpg"));
+         }},
+        {"Delitem",
+         [](CommandRouting &t) {
+             t.window().list1()->selectionModel()->select(t.window().list1Model()->index(0),
+                                                          QItemSelectionModel::ClearAndSelect);
+         },
+         [](CommandRouting &t) { EXPECT_EQ(t.list1().size(), 2); }},
+        {"miESelectAll", none,
+         [](CommandRouting &t) {
+             EXPECT_EQ(t.window().list1()->selectionModel()->selectedRows().size(), 3);
+         }},
+        {"miEListNext",
+         [](CommandRouting &t) {
+             t.window().list1()->selectionModel()->setCurrentIndex(
+                 t.window().list1Model()->index(0), QItemSelectionModel::ClearAndSelect);
+         },
+         [](CommandRouting &t) { EXPECT_EQ(t.window().list1()->currentIndex().row(), 1); }},
+        {"miEListLast",
+         [](CommandRouting &t) {
+             t.window().list1()->selectionModel()->setCurrentIndex(
+                 t.window().list1Model()->index(0), QItemSelectionModel::ClearAndSelect);
+         },
+         [](CommandRouting &t) {
+             EXPECT_EQ(t.prompter.messages(), QStringList{WallpaperLists::listStartMessage()});
+         }},
+        {"miEFileNext", none,
+         [](CommandRouting &t) {
+             EXPECT_EQ(t.controller->list2Selection()->currentIndex().row(), 1);
+         }},
+        {"miEFileLast", none,
+         [](CommandRouting &t) {
+             EXPECT_EQ(t.controller->list2Selection()->currentIndex().row(), 0);
+         }},
+        {"miFNew", [](CommandRouting &t) { t.prompter.inputs.push_back(std::nullopt); },
+         [](CommandRouting &t) {
+             ASSERT_EQ(t.prompter.shown.size(), 1);
+             EXPECT_EQ(t.prompter.shown[0].kind, ScriptedPrompter::Shown::Kind::SaveFile);
+         }},
+        {"miFOpen", [](CommandRouting &t) { t.prompter.inputs.push_back(std::nullopt); },
+         [](CommandRouting &t) {
+             ASSERT_GE(t.prompter.shown.size(), 1);
+             EXPECT_EQ(t.prompter.shown[0].kind, ScriptedPrompter::Shown::Kind::OpenFile);
+         }},
+        {"miFSaveFile", [](CommandRouting &t) { t.prompter.inputs.push_back(std::nullopt); },
+         [](CommandRouting &t) {
+             ASSERT_EQ(t.prompter.shown.size(), 1);
+             EXPECT_EQ(t.prompter.shown[0].kind, ScriptedPrompter::Shown::Kind::SaveFile);
+         }},
+        {"miFPassWord", [](CommandRouting &t) { t.prompter.inputs.push_back(std::nullopt); },
+         [](CommandRouting &t) {
+             ASSERT_GE(t.prompter.shown.size(), 1);
+             EXPECT_EQ(t.prompter.shown[0].kind, ScriptedPrompter::Shown::Kind::Input);
+         }},
+        {"miFFighter", none,
+         [](CommandRouting &t) {
+             // This program folder holds no lock program.
+             ASSERT_EQ(t.prompter.messages().size(), 1);
+             EXPECT_TRUE(t.prompter.messages()[0].contains(t.appDir + QStringLiteral("Kelrun")));
+         }},
+        {"miHReadme", none,
+         [](CommandRouting &t) {
+             EXPECT_EQ(t.opened,
+                       QList<QUrl>{QUrl::fromLocalFile(t.appDir + QStringLiteral("softread.htm"))});
+         }},
+        {"miHShengMing", none,
+         [](CommandRouting &t) {
+             EXPECT_EQ(t.opened,
+                       QList<QUrl>{QUrl::fromLocalFile(t.appDir + QStringLiteral("readme.htm"))});
+         }},
+        {"miHSoftHome", none,
+         [](CommandRouting &t) {
+             EXPECT_EQ(t.opened, QList<QUrl>{QUrl(MainController::makerSite())});
+         }},
+        {"miHE", none, [](CommandRouting &t) { EXPECT_EQ(t.opened.size(), 1); }},
+        {"miHWrite", none,
+         [](CommandRouting &t) {
+             ASSERT_EQ(t.opened.size(), 1);
+             EXPECT_EQ(t.opened[0].scheme(), QStringLiteral("mailto"));
+             EXPECT_TRUE(t.opened[0].toString().endsWith(QStringLiteral("4.00版")))
+                 << t.opened[0].toString().toStdString();
+         }},
+        {"miHAbout",
+         [](CommandRouting &) {
+             QTimer::singleShot(0, [] {
+                 if (QWidget *w = QApplication::activeModalWidget())
+                     w->close();
+             });
+         },
+         [](CommandRouting &t) { EXPECT_TRUE(t.prompter.shown.isEmpty()); }},
+    };
+
+    QStringList covered;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tool);
+        SetUp();
+        c.before(*this);
+        prompter.shown.clear();
+        opened.clear();
+        // Through the action, as a click on the menu, tool bar or side bar would.
+        QAction *a = window().action(QLatin1String(c.tool));
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+        c.check(*this);
+        covered << QLatin1String(c.tool);
+    }
+
+    // The web-site tools each open their own caption.
+    for (const Tool &tool : ToolBand::find(QStringLiteral("popGreatWall"))->tools) {
+        opened.clear();
+        controller->dispatch(tool.name, tool.caption);
+        EXPECT_EQ(opened, QList<QUrl>{QUrl(tool.caption)});
+    }
+    covered << QStringLiteral("miGWall");
+
+    // Tools whose actions arrive with later work are listed so none is forgotten.
+    const QStringList pending = {QStringLiteral("miFSearchFile"),
+                                 QStringLiteral("miFPicALl"),
+                                 QStringLiteral("miFPIcCHW"),
+                                 QStringLiteral("ToJPG"),
+                                 QStringLiteral("Go"),
+                                 QStringLiteral("miFStopWall")};
+    for (const ToolBand &band : ToolBand::all())
+        for (const Tool &tool : band.tools)
+            if (!tool.name.isEmpty() && band.kind != ToolBand::Kind::MenuBar)
+                EXPECT_TRUE(covered.contains(tool.name) || pending.contains(tool.name))
+                    << tool.name.toStdString();
+}
+
+TEST_F(CommandRouting, SeparatorsAndUnknownToolsDoNothing)
+{
+    const QStringList before = list1();
+    const quint8 mode = state.listMode;
+    for (const char *name : {"", "-", "miUnknown", "go"}) {
+        controller->dispatch(QLatin1String(name));
+        controller->changePage(QLatin1String(name));
+    }
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(list1(), before);
+    EXPECT_EQ(state.listMode, mode);
+    EXPECT_EQ(window().shownPanel(), MainWindow::Panel::Browse);
+}
+
+TEST_F(CommandRouting, PageChangesFollowTheTable)
+{
+    controller->dispatch(QStringLiteral("MovieWall"));
+    controller->changePage(QStringLiteral("Options"));
+    EXPECT_EQ(window().shownPanel(), MainWindow::Panel::ActiveWallpaper);
+    EXPECT_EQ(state.listMode, 2) << "the options page leaves the list alone";
+
+    // The static page writes the desktop style again and shows the static list; check marks stay.
+    velisto::registry::SetUserString("Control Panel\\desktop", "TileWallpaper", std::string("x"));
+    controller->changePage(QStringLiteral("WallSet"));
+    EXPECT_EQ(window().shownPanel(), MainWindow::Panel::Browse);
+    EXPECT_EQ(state.listMode, 0);
+    EXPECT_EQ(list1().size(), 3);
+    EXPECT_TRUE(checked("MovieWall"));
+    auto key = velisto::registry::Key::open(velisto::registry::Root::CurrentUser,
+                                            "Control Panel\\desktop");
+    EXPECT_EQ(
+        std::get<std::string>(velisto::registry::ReadRegistryValue(key, "TileWallpaper").value),
+        "1");
+
+    controller->changePage(QStringLiteral("ActiveWall"));
+    EXPECT_EQ(state.listMode, 1);
+    EXPECT_TRUE(checked("TimeChange"));
+    EXPECT_FALSE(checked("MovieWall"));
+}
