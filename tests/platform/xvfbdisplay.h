@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QSize>
+
+// A private X server for one test. -noreset keeps it from starting over when its last client
+// leaves, which is what lets a root pixmap outlive the program that set it.
+class XvfbDisplay
+{
+public:
+    explicit XvfbDisplay(QSize screen = QSize(320, 240), int depth = 24);
+    ~XvfbDisplay();
+    XvfbDisplay(const XvfbDisplay &) = delete;
+    XvfbDisplay &operator=(const XvfbDisplay &) = delete;
+
+    // ":N" once the server takes connections; empty when it did not start.
+    QByteArray name() const { return m_name; }
+
+private:
+    QProcess m_process;
+    QByteArray m_name;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+// What the active wallpaper page takes from the settings panel, as plain values so that the
+// page can be written without widgets. The lists, the movie background colour and the folders
+// come from the application state.
+struct ActivePageSettings {
+    int scheme = -1; // row of the scheme list, 0 to 5; -1 when none is chosen
+    QString screenQuietPic;
+    QString movieBackMusic; // empty: no music
+    int movieTrack = 1;     // check box value: 0 clear, 1 ticked, 2 grey
+
+    // Slideshow
+    int tranMethod = -1; // row of the transition list whose text is shown; -1 when none matches
+    QString filterTime = QStringLiteral("3"); // seconds, as typed
+    QString delayTime = QStringLiteral("10"); // seconds, as typed
+    int randomBegin = 1;                      // check box value
+    int stretchPic = 1;                       // check box value
+
+    // The active region inside the region picture, both in twips.
+    QRectF region{720, 600, 855, 495};
+    QSizeF regionPicture{2535, 1901};
+
+    QSize screen{1024, 768}; // pixels
+};

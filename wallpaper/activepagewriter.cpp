@@ -1,0 +1,235 @@
+#include "activepagewriter.h"
+
+#include "clockrandom.h"
+#include "movieobjectwriter.h"
+#include "pagelines.h"
+#include "pagetext.h"
+#include "slidesettingswriter.h"
+
+#include "core/appstate.h"
+#include "core/base/prompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cmath>
+#include <optional>
+
+namespace
+{
+
+bool needsSlides(int scheme)
+{
+    return scheme == 0 || scheme == 1 || scheme == 3 || scheme == 5;
+}
+
+// The first line of the slideshow markup file, without its line end; nothing when the file is
+// missing, unreadable or empty.
+std::optional<QByteArray> firstLine(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.isEmpty())
+        return std::nullopt;
+    qsizetype end = bytes.indexOf('\n');
+    if (end < 0)
+        end = bytes.size();
+    QByteArray line = bytes.left(end);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+} // namespace
+
+ActivePageWriter::ActivePageWriter(const AppState &state, Prompter &prompter)
+    : random(ClockRandom()), m_state(state), m_prompter(prompter)
+{
+}
+
+QString ActivePageWriter::pagePath() const
+{
+    return m_state.windowsDir + QStringLiteral("/System/wallpaper2.htm");
+}
+
+QString ActivePageWriter::scriptPath() const
+{
+    return m_state.windowsDir + QStringLiteral("/System/lumset.js");
+}
+
+QString ActivePageWriter::emptyListMessage(int scheme, bool slidesEmpty, bool moviesEmpty)
+{
+    switch (scheme) {
+    case 0:
+    case 1:
+        if (slidesEmpty || moviesEmpty)
+            return QStringLiteral("动画文件或活动壁纸文件总数为零！");
+        break;
+    case 2:
+        if (moviesEmpty)
+            return QStringLiteral("动画文件总数为零！");
+        break;
+    case 3:
+    case 5:
+        if (slidesEmpty)
+            return QStringLiteral("活动壁纸文件总数为零！");
+        break;
+    case 4:
+        if (moviesEmpty)
+            return QStringLiteral("动画文件文件总数为零！");
+        break;
+    default:
+        break;
+    }
+    return QString();
+}
+
+QString ActivePageWriter::missingSlideBodyMessage()
+{
+    return QStringLiteral("找不到程序文件夹中的 ActiveDesktop.txt，活动壁纸没有设置！");
+}
+
+QString ActivePageWriter::writeFailedMessage(const QString &path)
+{
+    return QStringLiteral("无法写入文件 %1，活动壁纸没有设置！")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+ActivePageWriter::Result ActivePageWriter::write(const ActivePageSettings &settings)
+{
+    // An index the scheme list does not have chooses no scheme.
+    const int scheme = settings.scheme >= 0 && settings.scheme <= 5 ? settings.scheme : -1;
+    const QString music = settings.movieBackMusic;
+    const int movieVolume = music.isEmpty() ? -600 : -9640;
+
+    PageLines page;
+    page.add(QStringLiteral("<html>"));
+    page.add(QString());
+    page.add(QStringLiteral("<head>"));
+    page.add(
+        QStringLiteral("<meta http-equiv=\"Content-Type\"content=\"text/html; charset=gb2312\">"));
+    page.add(QStringLiteral("<meta name=\"GENERATOR\"content=\"Microsoft FrontPage 4\">"));
+    page.add(QStringLiteral("<meta name=\"ProgId\"content=\"FrontPage.Editor.Document\">"));
+    page.add(QStringLiteral("<title>Velisto</title>"));
+    page.add(QStringLiteral("<script language=\"JScript.Encode\" src=\"lumset.js\"></script>"
+                            "<script language=\"JScript.Encode\" src=\"Files.js\"></script>"));
+    page.add(QStringLiteral("</head>"));
+
+    QDir().mkpath(QFileInfo(pagePath()).absolutePath());
+
+    const QString empty =
+        emptyListMessage(scheme, m_state.slideList.isEmpty(), m_state.movieList.isEmpty());
+    if (!empty.isEmpty()) {
+        // The page is left as far as it got: the head alone.
+        writeFile(pagePath(), page.bytes());
+        m_prompter.message(empty);
+        return Result::EmptyList;
+    }
+
+    // Everything that can fail is read before anything is written.
+    QByteArray slideMarkup;
+    if (needsSlides(scheme)) {
+        const std::optional<QByteArray> line =
+            firstLine(m_state.appDir + QStringLiteral("ActiveDesktop.txt"));
+        if (!line) {
+            m_prompter.message(missingSlideBodyMessage());
+            return Result::Failed;
+        }
+        slideMarkup = *line;
+    }
+
+    const auto movieObject = [&](int regionFlag) {
+        const QStringList &movies = m_state.movieList;
+        const float x = random();
+        const qsizetype row = qBound<qsizetype>(0, qsizetype(std::floor(double(movies.size()) * x)),
+                                                movies.size() - 1);
+        page.append(MovieObjectWriter::movieObject(settings, movies.at(row), m_state.movieBackColor,
+                                                   movieVolume, regionFlag));
+    };
+    const auto slideBody = [&] {
+        page.add(QStringLiteral("<body scroll=\"no\" onload=\"start_change();\" leftMargin=\"0\" "
+                                "topMargin=\"0\" bgColor=\"%1\">")
+                     .arg(m_state.movieBackColor));
+        page.addRaw(slideMarkup);
+        page.add(QStringLiteral("</body>"));
+    };
+    const auto staticBody = [&] {
+        page.add(QStringLiteral("<body background=\"%1\"></body>")
+                     .arg(PageText::attributeValue(
+                         PageText::toForwardSlashes(settings.screenQuietPic))));
+    };
+    QByteArray script;
+    bool hasScript = false;
+    const auto slideSettings = [&](int regionFlag) {
+        script = SlideSettingsWriter::script(settings, m_state.slideList, regionFlag);
+        hasScript = true;
+    };
+
+    switch (scheme) {
+    case 0:
+        movieObject(0);
+        slideBody();
+        slideSettings(1);
+        break;
+    case 1:
+        slideBody();
+        slideSettings(0);
+        movieObject(1);
+        break;
+    case 2:
+        staticBody();
+        movieObject(1);
+        break;
+    case 3:
+        staticBody();
+        slideBody();
+        slideSettings(1);
+        break;
+    case 4:
+        movieObject(0);
+        break;
+    case 5:
+        slideBody();
+        slideSettings(0);
+        break;
+    default:
+        break;
+    }
+    if (!music.isEmpty())
+        page.append(MovieObjectWriter::musicObject(settings));
+    page.add(QStringLiteral("</BODY>"));
+    page.add(QStringLiteral("</HTML>"));
+
+    // The script goes first; if the page then fails the old script is put back, so the page
+    // on the desktop never meets a script it was not written with.
+    std::optional<QByteArray> oldScript;
+    if (hasScript) {
+        QFile old(scriptPath());
+        if (old.open(QIODevice::ReadOnly))
+            oldScript = old.readAll();
+        if (!writeFile(scriptPath(), script)) {
+            m_prompter.message(writeFailedMessage(scriptPath()));
+            return Result::Failed;
+        }
+    }
+    if (!writeFile(pagePath(), page.bytes())) {
+        if (hasScript) {
+            if (oldScript)
+                writeFile(scriptPath(), *oldScript);
+            else
+                QFile::remove(scriptPath());
+        }
+        m_prompter.message(writeFailedMessage(pagePath()));
+        return Result::Failed;
+    }
+    return Result::Written;
+}

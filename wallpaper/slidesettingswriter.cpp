@@ -1,0 +1,71 @@
+#include "slidesettingswriter.h"
+
+#include "pagelines.h"
+#include "pagetext.h"
+
+#include "core/base/numbertext.h"
+
+namespace
+{
+
+QString single(double value)
+{
+    return NumberText::single(float(value));
+}
+
+} // namespace
+
+QString SlideSettingsWriter::filterTimeText(const QString &typed)
+{
+    return NumberText::parse(typed) ? typed : QStringLiteral("3");
+}
+
+QString SlideSettingsWriter::delayTimeMilliseconds(const QString &typed)
+{
+    const double seconds = NumberText::parse(typed).value_or(10.0);
+    return NumberText::dbl(seconds * 1000);
+}
+
+QByteArray SlideSettingsWriter::script(const ActivePageSettings &settings,
+                                       const QStringList &slideList, int regionFlag)
+{
+    const double w = settings.screen.width();
+    const double h = settings.screen.height();
+    const double pw = settings.regionPicture.width();
+    const double ph = settings.regionPicture.height();
+    const QRectF &r = settings.region;
+
+    PageLines out;
+    out.add(QStringLiteral("lumfile=\"\";"));
+    out.add(QStringLiteral("tranmethod=%1;").arg(settings.tranMethod));
+    out.add(QStringLiteral("filtertime=%1;").arg(filterTimeText(settings.filterTime)));
+    out.add(QStringLiteral("delaytime=%1;").arg(delayTimeMilliseconds(settings.delayTime)));
+    out.add(QStringLiteral("customsize=0;"));
+    out.add(QStringLiteral("cx=%1;").arg(single(w)));
+    out.add(QStringLiteral("cy=%1;").arg(single(h)));
+    out.add(QStringLiteral("basepath=\"C:/WINDOWS/Lumaro/\";"));
+    out.add(QStringLiteral("homepath=\"C:/PROGRAM FILES/LUMARO 5.0/\";"));
+    out.add(QStringLiteral("randombegin=%1;").arg(settings.randomBegin));
+    out.add(QStringLiteral("stretchpic=%1;").arg(settings.stretchPic));
+    out.add(QStringLiteral("showlogo=0;"));
+    out.add(QStringLiteral("backimage=\"\";"));
+    if (regionFlag == 1) {
+        out.add(QStringLiteral("areaLeft=%1;").arg(single(r.left() / pw * w)));
+        out.add(QStringLiteral("areaTop=%1;").arg(single(r.top() / ph * h)));
+        out.add(QStringLiteral("areaWidth=%1;").arg(single(r.width() / pw * w)));
+        out.add(QStringLiteral("areaHeight=%1;").arg(single(r.height() / ph * h)));
+    } else {
+        out.add(QStringLiteral("areaLeft=0;"));
+        out.add(QStringLiteral("areaTop=0;"));
+        out.add(QStringLiteral("areaWidth=%1;").arg(single(w)));
+        out.add(QStringLiteral("areaHeight=%1;").arg(single(h)));
+    }
+    out.add(QStringLiteral("paperfile=new Array("));
+    for (qsizetype i = 0; i < slideList.size(); ++i) {
+        const QString path = PageText::scriptString(PageText::toForwardSlashes(slideList.at(i)));
+        out.add(QLatin1Char('"') + path + QLatin1Char('"') +
+                (i + 1 < slideList.size() ? QStringLiteral(",") : QString()));
+    }
+    out.add(QStringLiteral(");"));
+    return out.bytes();
+}

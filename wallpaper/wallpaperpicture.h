@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// Reads a picture file for the static wallpaper. JPEG, the usual case and the large one, is
+// decoded by libjpeg-turbo straight into blue-green-red rows, which is what the bitmap file
+// holds; other formats go through Qt's readers.
+class WallpaperPicture
+{
+public:
+    // Format_BGR888; null when the file is missing, is no picture, or is cut short.
+    static QImage load(const QString &path);
+
+    // Pictures larger than this many bytes of pixels are refused rather than risk the memory.
+    static constexpr qint64 MaxPixelBytes = qint64(1) << 30;
+
+private:
+    static QImage loadJpeg(const uchar *data, qint64 size, bool *tryOtherReader);
+};
