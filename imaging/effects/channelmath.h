@@ -7,11 +7,13 @@
 
 // Inline channel arithmetic for the effects' inner loops. Whole-number forms of the rounding
 // rule are exact: each equals round half to even of the fraction it stands for.
+
 // The pixel loops are built for the x86-64 baseline and again for AVX2 and AVX-512 machines,
 // and the loader picks the best the machine runs. Every build gives the same results: whole
 // numbers, and double operations that IEEE fixes exactly (the library is built without
 // contraction into fused multiply-adds).
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) &&       \
+    !defined(VELISTO_BASELINE_PIXEL_LOOPS)
 #define VELISTO_PIXEL_LOOP                                                                         \
     __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
