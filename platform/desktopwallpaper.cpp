@@ -1,12 +1,18 @@
 #include "desktopwallpaper.h"
 
 #include "commandrunner.h"
+#ifndef _WIN32
 #include "rootwindowwallpaper.h"
+#endif
 
 #include "core/registry/registry.h"
 
 #include <QImageReader>
 #include <QUrl>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace
 {
@@ -156,6 +162,13 @@ WallpaperStyle DesktopWallpaper::styleFromRegistry()
 
 bool DesktopWallpaper::set(const QString &path, const QImage &picture)
 {
+#ifdef _WIN32
+    // The system keeps the style and the setting itself.
+    Q_UNUSED(picture);
+    QByteArray ansi = path.toLocal8Bit();
+    return SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, ansi.data(),
+                                 SPIF_UPDATEINIFILE | SPIF_SENDCHANGE) != 0;
+#endif
     const WallpaperStyle style = styleFromRegistry();
     bool done = false;
     switch (desktopOf(m_currentDesktop)) {
@@ -270,6 +283,12 @@ bool DesktopWallpaper::setKde(const QString &path, WallpaperStyle style)
 
 bool DesktopWallpaper::setRoot(const QString &path, const QImage &picture, WallpaperStyle style)
 {
+#ifdef _WIN32
+    Q_UNUSED(path);
+    Q_UNUSED(picture);
+    Q_UNUSED(style);
+    return false;
+#else
     if (!picture.isNull())
         return RootWindowWallpaper::set(m_display, picture, style);
     QImageReader reader(path);
@@ -277,4 +296,5 @@ bool DesktopWallpaper::setRoot(const QString &path, const QImage &picture, Wallp
     if (read.isNull())
         return false;
     return RootWindowWallpaper::set(m_display, read, style);
+#endif
 }

@@ -71,7 +71,8 @@ void WallpaperApplier::applyStatic(bool inOrder)
 void WallpaperApplier::applyPage(const ActivePageSettings &page)
 {
     ActivePageWriter writer(m_state, m_prompter);
-    writer.random = random;
+    // Drawn through ours, not a copy of it: a copy would replay the same draw every time.
+    writer.random = [this] { return random(); };
     if (writer.write(page) != ActivePageWriter::Result::Written)
         return;
     m_quillon.activeDeskTop(writer.pagePath());

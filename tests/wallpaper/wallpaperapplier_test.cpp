@@ -240,6 +240,19 @@ TEST_F(WallpaperApplierTest, PageNotWrittenMeansNoActiveDesktopCall)
     }
 }
 
+// Each apply draws its movie anew, so the timer's re-apply can change the movie.
+TEST_F(WallpaperApplierTest, EveryApplyDrawsTheMovieAgain)
+{
+    m_page.settings.scheme = 4;
+    // A generator that keeps its own state, as the clock-seeded one does.
+    m_applier->random = [n = 0]() mutable { return n++ % 2 ? 0.9f : 0.0f; };
+    const QString page = m_page.state.windowsDir + QStringLiteral("/System/wallpaper2.htm");
+    for (const char *movie : {"C:/Movies/a.SWF", "C:/Movies/b.avi", "C:/Movies/a.SWF"}) {
+        m_applier->applyWallpaper(2, false, m_page.settings);
+        EXPECT_TRUE(PageFixture::read(page).contains(movie)) << movie;
+    }
+}
+
 // Without the library the page is still written and nothing is said.
 TEST_F(WallpaperApplierTest, MissingLibraryIsIgnored)
 {
