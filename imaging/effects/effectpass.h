@@ -26,6 +26,8 @@ public:
     {
         return reinterpret_cast<const QRgb *>(m_inBits + qsizetype(y) * m_inStride);
     }
+    // Pixels from one row of the picture before the effect to the next.
+    qsizetype inRowPixels() const { return m_inStride / qsizetype(sizeof(QRgb)); }
     QRgb *out(int y) const
     {
         return reinterpret_cast<QRgb *>(m_outBits + qsizetype(y) * m_outStride);

@@ -6,7 +6,6 @@
 #include "pictureeffects.h"
 #include "randomstream.h"
 
-#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -42,15 +41,24 @@ VELISTO_PIXEL_LOOP void sharpenRow(const QRgb *c, const QRgb *n, QRgb *out, int 
 }
 
 // Pixel p of the walk draws the numbers 3p, 3p + 1 and 3p + 2; along a row p grows by step.
-VELISTO_PIXEL_LOOP void diffuseRow(const QRgb *const rows[5], QRgb *out, int first, int last,
-                                   const RandomStream &random, quint64 p, quint64 step)
+// The draws become distances from each pixel to the three it takes its channels from (rows
+// lie `stride` pixels apart), then the channels are fetched: two loops that each vectorise.
+VELISTO_PIXEL_LOOP void diffuseRow(const QRgb *c, qsizetype stride, QRgb *out, int count,
+                                   const RandomStream &random, quint64 p, quint64 step,
+                                   qint32 *distances)
 {
-    const QRgb *const c = rows[2];
-    for (int x = first; x <= last; ++x, p += step) {
+    qint32 *const toRed = distances;
+    qint32 *const toGreen = distances + count;
+    qint32 *const toBlue = distances + 2 * count;
+    for (int i = 0; i < count; ++i) {
         int a, b, d;
-        random.offsetsOfTriple(p, a, b, d);
-        out[x] = pack(red(rows[2 + a][x]), green(c[x + b]), blue(rows[2 + d][x + d]));
+        random.offsetsOfTriple(p + quint64(i) * step, a, b, d);
+        toRed[i] = qint32(a * stride);
+        toGreen[i] = b;
+        toBlue[i] = qint32(d * stride + d);
     }
+    for (int i = 0; i < count; ++i)
+        out[i] = pack(red(c[i + toRed[i]]), green(c[i + toGreen[i]]), blue(c[i + toBlue[i]]));
 }
 
 // Soften sums nine cells per channel, up to 2295: a pixel spread into 16-bit lanes (blue,
@@ -79,20 +87,13 @@ VELISTO_PIXEL_LOOP void columnSums(const QRgb *up, const QRgb *mid, const QRgb *
     }
 }
 
-// round(s / 10) for every sum of nine channels.
-constexpr auto tenthTable = [] {
-    std::array<quint8, 9 * 255 + 1> t{};
-    for (int s = 0; s < int(t.size()); ++s) {
-        const int q = s / 10;
-        const int r = s % 10;
-        t[size_t(s)] = quint8(q + int(r > 5 || (r == 5 && (q & 1))));
-    }
-    return t;
-}();
-
+// round(s / 10) for a sum of nine channels (at most 2295, where s * 6554 >> 16 is s \ 10): a
+// remainder of exactly 5 goes to the even quotient.
 VELISTO_INLINE int tenth(int sum)
 {
-    return tenthTable[size_t(sum)];
+    const int q = (sum * 6554) >> 16;
+    const int r = sum - 10 * q;
+    return q + int(r + (q & 1) > 5);
 }
 
 // A sum with `outside` cells past the picture, each adding red -1.
@@ -164,16 +165,16 @@ QImage diffuse(const QImage &picture, quint64 seed, ProgressSink *progress)
     // Pixels are numbered columns first, as the loops of one walk would meet them.
     const quint64 column = quint64(std::max(h - 4, 0));
     pass.run(progress, 2, w - 3, [&](int first, int end) {
+        std::vector<qint32> distances(3 * static_cast<size_t>(std::max(w - 4, 0)));
         for (int y = first; y < end; ++y) {
             if (y < 2 || y > h - 3 || w < 5) {
                 pass.keepRow(y);
                 continue;
             }
-            const QRgb *const rows[5] = {pass.in(y - 2), pass.in(y - 1), pass.in(y), pass.in(y + 1),
-                                         pass.in(y + 2)};
             pass.keepColumns(y, 0, 2);
             pass.keepColumns(y, w - 2, w);
-            diffuseRow(rows, pass.out(y), 2, w - 3, random, quint64(y - 2), column);
+            diffuseRow(pass.in(y) + 2, pass.inRowPixels(), pass.out(y) + 2, w - 4, random,
+                       quint64(y - 2), column, distances.data());
         }
     });
     return pass.result();
