@@ -1,0 +1,39 @@
+#pragma once
+
+#include "filterprogress.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+class QProgressBar;
+class TitleBar;
+
+// A small fixed window with a progress bar: the size filter's progress window until the batch
+// window takes that place.
+class ProgressWindow : public QWidget, public FilterProgress
+{
+    Q_OBJECT
+public:
+    explicit ProgressWindow(QWidget *parent = nullptr);
+
+    QProgressBar *bar() const { return m_bar; }
+    TitleBar *frame() const { return m_title; }
+    double percent() const { return m_percent; }
+
+    void setCaption(const QString &caption) override;
+    void showWindow() override;
+    void setPercent(double percent) override;
+    void hideEffectControls() override {}
+    void repaintNow() override;
+    void closeWindow() override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    TitleBar *m_title;
+    QProgressBar *m_bar;
+    double m_percent = 0;
+    int m_paintedValue = -1;
+    QElapsedTimer m_sinceEvents;
+};

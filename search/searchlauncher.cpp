@@ -1,0 +1,38 @@
+#include "searchlauncher.h"
+
+#include "searchwindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+SearchLauncher::SearchLauncher(Prompter &prompter, QObject *parent)
+    : QObject(parent), m_prompter(prompter)
+{
+}
+
+SearchLauncher::~SearchLauncher()
+{
+    delete m_window.data();
+}
+
+void SearchLauncher::show()
+{
+    if (!m_window) {
+        m_window = new SearchWindow(m_prompter, m_limits);
+        m_window->addToWallpaperList = [this](const QStringList &paths) {
+            if (addToWallpaperList)
+                addToWallpaperList(paths);
+        };
+        connect(m_window, &SearchWindow::unloaded, this, [this] {
+            if (showMainWindow)
+                showMainWindow();
+        });
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            m_window->move(screen->availableGeometry().center() - m_window->rect().center());
+    }
+    if (m_window->windowState() & Qt::WindowMinimized)
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "sizefilter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+class Prompter;
+class SearchWindow;
+
+// Loads the search window when it is asked for and keeps what outlives it: the size filter's
+// limits stay for the next opening after "关闭" unloads the window.
+class SearchLauncher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SearchLauncher(Prompter &prompter, QObject *parent = nullptr);
+    ~SearchLauncher() override;
+
+    // The command miFSearchFile: loads the window on first use (design size, centred on the
+    // screen), shows it not modal and brings it to the front, also out of a minimised state.
+    void show();
+
+    // The window while it is loaded (shown or hidden), else null.
+    SearchWindow *window() const { return m_window; }
+    SizeFilter::Limits &limits() { return m_limits; }
+
+    // The add rule of the current wallpaper list, for "将文件加入壁纸列表".
+    std::function<void(const QStringList &paths)> addToWallpaperList;
+    // Run when "关闭" has unloaded the window.
+    std::function<void()> showMainWindow;
+
+private:
+    Prompter &m_prompter;
+    SizeFilter::Limits m_limits;
+    QPointer<SearchWindow> m_window;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+
+class FilterProgress;
+class Prompter;
+class ResultList;
+
+// The size filter of the search results: two limits asked of the user, and a walk from the
+// last result to the first that removes every picture lower than the height limit or narrower
+// than the width limit. Files that are no pictures stay.
+class SizeFilter
+{
+public:
+    // 0 means that side is not tested. The limits outlive the search window.
+    struct Limits {
+        qint16 minHeight = 0;
+        qint16 minWidth = 0;
+    };
+    enum class Scope { Selected, All };
+    struct Outcome {
+        int examined = 0;
+        int removed = 0;
+        QString lastLoaded; // the picture measured last, empty when none could be
+    };
+
+    SizeFilter(ResultList &results, Limits &limits, Prompter &prompter);
+
+    // Window actions around the walk: before it List1 and the image box are hidden, after it
+    // they are shown again with the picture measured last.
+    std::function<void()> walkStarting;
+    std::function<void(const Outcome &outcome)> walkEnded;
+
+    void askMinHeight();
+    void askMinWidth();
+
+    // Nothing when no limit is set (the user is told).
+    std::optional<Outcome> run(Scope scope, FilterProgress &progress);
+
+    // A picture's width and height as it is shown (turned by its orientation), read from its
+    // header where the format allows. Nothing for a file that is no picture.
+    static std::optional<QSize> measure(const QString &path);
+
+    // An input box's answer as a limit: rounded to the nearest (a half to even); cancelled,
+    // empty, no number or outside the 16-bit range gives 0.
+    static qint16 limitFrom(const std::optional<QString> &answer);
+
+    static QString heightTitle() { return QStringLiteral("图像高最小值"); }
+    static QString widthTitle() { return QStringLiteral("图像宽最小值"); }
+    static QString heightPrompt();
+    static QString widthPrompt();
+    static QString noLimitsMessage() { return QStringLiteral("请先设置号图像筛选条件再开始"); }
+    static QString caption() { return QStringLiteral("筛选中"); }
+    static QString rowCaption() { return QStringLiteral("筛选中..."); }
+
+private:
+    ResultList &m_results;
+    Limits &m_limits;
+    Prompter &m_prompter;
+};
