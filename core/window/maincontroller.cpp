@@ -18,10 +18,19 @@
 #include "lists/folderlist.h"
 #include "lists/wallpaperlists.h"
 #include "lock/lockcommands.h"
+#include "platform/desktopwallpaper.h"
+#include "platform/processcommandrunner.h"
 #include "platform/systempaths.h"
+#include "wallpaper/activepagesettings.h"
+#include "wallpaper/activewallpaperpanel.h"
+#include "wallpaper/quillonlibrary.h"
+#include "wallpaper/regioneditor.h"
+#include "wallpaper/wallpaperapplier.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCursor>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -32,6 +41,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStringListModel>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -157,6 +167,11 @@ MainController::MainController(AppState &state, Prompter &prompter, QObject *par
     // Each web site tool carries its address as its caption.
     on("miGWall", [this](const QString &caption) { openUrl(QUrl(caption)); });
     on("miHWrite", [this](const QString &) { openUrl(mailUrl()); });
+    on("Go", [this](const QString &) { applyWallpaper(m_state.listMode); });
+    on("miFStopWall", [this](const QString &) {
+        if (m_applier)
+            m_applier->stopActiveWallpaper();
+    });
     on("miFPassWord", [this](const QString &) { velisto::lock::SetLockPassword(m_prompter); });
     on("miFFighter",
        [this](const QString &) { velisto::lock::StartLock(m_prompter, m_state.appDir); });
@@ -197,6 +212,18 @@ MainController::~MainController()
 void MainController::start()
 {
     prepareMainWindow();
+    // The helper library is found by its full path in the program folder, so only now.
+    m_commands = std::make_unique<ProcessCommandRunner>();
+    m_desktop = std::make_unique<DesktopWallpaper>(*m_commands);
+    m_quillon = std::make_unique<QuillonLibrary>(m_state.appDir);
+    m_applier = std::make_unique<WallpaperApplier>(m_state, m_prompter, *m_desktop, *m_quillon);
+    m_applier->purgeRejected = [this] { m_lists->purgeRejected(); };
+    m_applier->hideImageBox = [this] {
+        m_window->gvbox()->hide();
+        m_window->gvbox()->setSizingMode(ImageBox::NaturalSize);
+    };
+    m_applier->showInImageBox = [this](const QImage &p) { m_window->gvbox()->setPicture(p); };
+    reapplyStaticWallpaper = [this] { applyWallpaper(0); };
     m_window->frame()->setCaption(caption());
     m_window->setWindowTitle(caption());
     setUpTray();
@@ -316,6 +343,45 @@ void MainController::applyOptions()
         jpeg.best = false;
     jpeg.quality = o->text1->text();
     jpeg.smoothing = o->text2->text();
+}
+
+namespace
+{
+
+int checkValue(const QCheckBox *box)
+{
+    return box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::PartiallyChecked ? 2 : 0;
+}
+
+} // namespace
+
+ActivePageSettings MainController::pageSettings() const
+{
+    const ActiveWallpaperPanel *w = m_window->wallSetFrame();
+    ActivePageSettings p;
+    p.scheme = w->combo1->currentIndex();
+    p.screenQuietPic = w->screenQuietPic->text();
+    p.movieBackMusic = w->movieBackMusic->text();
+    p.movieTrack = checkValue(w->movieTrack);
+    // The transition is the row whose text the box shows; typed text matching none is no row.
+    p.tranMethod = w->tranmethod->findText(w->tranmethod->currentText(), Qt::MatchExactly);
+    p.filterTime = w->filtertime->text();
+    p.delayTime = w->delaytime->text();
+    p.randomBegin = checkValue(w->randombegin);
+    p.stretchPic = checkValue(w->stretchpic);
+    p.region = w->picture1->region();
+    p.regionPicture = QSizeF(2535, 1901);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        p.screen = screen->size();
+    return p;
+}
+
+void MainController::applyWallpaper(int mode)
+{
+    if (!m_applier)
+        return;
+    m_applier->applyWallpaper(mode, m_window->optionsPanel()->option13->isChecked(),
+                              pageSettings());
 }
 
 QStringList MainController::selectedFiles() const

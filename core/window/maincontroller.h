@@ -4,11 +4,17 @@
 #include <QObject>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 struct AppState;
 class MainWindow;
 class Prompter;
 class QSystemTrayIcon;
+class CommandRunner;
+class DesktopWallpaper;
+class QuillonLibrary;
+class WallpaperApplier;
+struct ActivePageSettings;
 class WallpaperLists;
 class FolderList;
 class QStringListModel;
@@ -44,6 +50,11 @@ public:
     void onFolderChanged();
     // Previews a file in the main window.
     void form1FileOpen(const QString &path);
+    // What the active page takes from the settings panel.
+    ActivePageSettings pageSettings() const;
+    // Puts a list on the desktop (the command "应用设置" and the movie timer).
+    void applyWallpaper(int mode);
+
     // The file list's selection in the order it was made.
     QStringList selectedFiles() const;
 
@@ -98,4 +109,8 @@ private:
     QItemSelectionModel *m_list2Selection;
     WallpaperLists *m_lists;
     FolderList *m_folderList;
+    std::unique_ptr<CommandRunner> m_commands;
+    std::unique_ptr<DesktopWallpaper> m_desktop;
+    std::unique_ptr<QuillonLibrary> m_quillon;
+    std::unique_ptr<WallpaperApplier> m_applier;
 };

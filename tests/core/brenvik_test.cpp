@@ -176,3 +176,35 @@ TEST(Brenvik, WithoutATrayTheWindowShowsAtStart)
         << "the main window was shown";
     EXPECT_EQ(iniLines(r).size(), 61);
 }
+
+TEST(Brenvik, CloseRequestReappliesTheStaticWallpaperOnlyWhenThatWasAppliedLast)
+{
+    for (const char *applied : {"0", "1", "2"}) {
+        SCOPED_TRACE(applied);
+        ProgramRun r;
+        // A first run writes the first-run file; then the applied mode is set by hand.
+        {
+            Program first{std::unique_ptr<QProcess>(r.start(QStringLiteral("Brenvik")))};
+            ASSERT_TRUE(ProgramRun::waitFor([&] { return iniLines(r).size() == 61; }));
+            ::kill(pid_t(first.process->processId()), SIGTERM);
+            ASSERT_TRUE(first.process->waitForFinished(15000));
+        }
+        QList<QByteArray> lines = iniLines(r);
+        lines[16] = QByteArray(applied) + "\r";
+        {
+            QFile f(r.iniPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(lines.join('\n') + '\n');
+        }
+        const QString bitmap =
+            r.root.path() + QStringLiteral("/data/velisto/windows/Wallpaper.bmp");
+        QFile::remove(bitmap);
+        Program brenvik{std::unique_ptr<QProcess>(r.start(QStringLiteral("Brenvik")))};
+        ASSERT_TRUE(ProgramRun::waitFor(
+            [&] { return !trayIconWindow(brenvik.process->processId()).isEmpty(); }));
+        ::kill(pid_t(brenvik.process->processId()), SIGTERM);
+        ASSERT_TRUE(brenvik.process->waitForFinished(15000));
+        EXPECT_EQ(QFile::exists(bitmap), QByteArray(applied) == "0");
+        EXPECT_EQ(iniLines(r).size(), 61) << "the settings are written either way";
+    }
+}

@@ -44,6 +44,11 @@ public:
             QFile f(pictures + QLatin1Char('/') + QLatin1String(name));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }
+        // The real helper library, loaded by its full path as the program does.
+        QFile::copy(QStringLiteral(VELISTO_APPDIR "libQuillon.so"),
+                    appDir + QStringLiteral("libQuillon.so"));
+        QFile::copy(QStringLiteral(VELISTO_APPDIR "ActiveDesktop.txt"),
+                    appDir + QStringLiteral("ActiveDesktop.txt"));
         state.appDir = appDir;
         state.windowsDir = home.path() + QStringLiteral("/windows");
         controller = std::make_unique<MainController>(state, prompter);
@@ -56,6 +61,14 @@ public:
     MainWindow &window() { return controller->window(); }
     bool checked(const char *tool) { return window().action(QLatin1String(tool))->isChecked(); }
     QStringList list1() { return window().list1Model()->stringList(); }
+    std::string activeDesktopWallpaper()
+    {
+        auto key = velisto::registry::Key::open(
+            velisto::registry::Root::CurrentUser,
+            "Software\\Microsoft\\Internet Explorer\\Desktop\\General");
+        const auto read = velisto::registry::ReadRegistryValue(key, "Wallpaper");
+        return read.status == 0 ? std::get<std::string>(read.value) : std::string("<none>");
+    }
     std::string dud()
     {
         return velisto::registry::GetMachineString(
@@ -199,6 +212,17 @@ TEST_F(CommandRouting, EveryToolReachesItsAction)
              ASSERT_EQ(t.prompter.messages().size(), 1);
              EXPECT_TRUE(t.prompter.messages()[0].contains(t.appDir + QStringLiteral("Kelrun")));
          }},
+        {"Go", none,
+         [](CommandRouting &t) {
+             // The slideshow list goes on the desktop as the active page.
+             const QString page = t.state.windowsDir + QStringLiteral("/System/wallpaper2.htm");
+             EXPECT_TRUE(QFile::exists(page));
+             EXPECT_TRUE(QFile::exists(t.state.windowsDir + QStringLiteral("/System/lumset.js")));
+             EXPECT_EQ(t.activeDesktopWallpaper(), page.toStdString());
+             EXPECT_EQ(t.state.appliedMode, 1);
+         }},
+        {"miFStopWall", [](CommandRouting &t) { t.controller->dispatch(QStringLiteral("Go")); },
+         [](CommandRouting &t) { EXPECT_EQ(t.activeDesktopWallpaper(), ""); }},
         {"miHReadme", none,
          [](CommandRouting &t) {
              EXPECT_EQ(t.opened,
