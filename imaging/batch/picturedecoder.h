@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+// Reads a picture for the batch jobs, by its content whatever its name says. JPEG files are
+// decoded by libjpeg-turbo directly, at the smallest of its built-in scales that still covers
+// the size asked for, so that shrinking a photo never decodes all of it. EXIF orientation is
+// honoured as the preview does.
+class PictureDecoder
+{
+public:
+    enum class Status { Ok, Missing, NotAPicture, SizeRefused, NoMemory };
+    struct Result {
+        Status status = Status::Missing;
+        QImage picture;    // RGB888 or RGB32, at the size asked for
+        QSize pictureSize; // the picture's own size (after orientation)
+    };
+
+    // sizeFor gives the wanted size for the picture's own size; without it, the own size. An
+    // empty size from it ends the decoding with SizeRefused.
+    static Result decode(const QString &path, const std::function<QSize(QSize)> &sizeFor = {});
+};
