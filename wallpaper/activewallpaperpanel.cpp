@@ -1,15 +1,19 @@
 #include "activewallpaperpanel.h"
 
+#include "fieldcheck.h"
 #include "regioneditor.h"
 
 #include "core/base/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace
 {
@@ -27,14 +31,59 @@ W *place(W *w, QWidget *parent, int left, int top, int width, int height,
     return w;
 }
 
+// A note keeps the lines it was laid out for (180 twips a line); where this font needs more room
+// it may take what is left of its frame, and is set smaller only when that is not enough.
+void fitNote(QLabel *note)
+{
+    const int lines = std::max(1, int(Twips::fromPixels(note->height()) / 180));
+    note->setWordWrap(lines > 1);
+    const QWidget *frame = note->parentWidget();
+    const int roomRight = frame->width() - note->x() - 4;
+    const int roomDown = frame->height() - note->y() - 4;
+    QFont font = note->font();
+    for (;;) {
+        const QFontMetrics fm(font);
+        const QSize need = lines > 1 ? fm.boundingRect(QRect(0, 0, note->width(), 10000),
+                                                       Qt::TextWordWrap, note->text())
+                                           .size()
+                                     : QSize(fm.horizontalAdvance(note->text()), fm.height());
+        if ((need.width() <= roomRight && need.height() <= roomDown) || font.pointSizeF() <= 6) {
+            note->resize(std::max(note->width(), std::min(need.width(), roomRight)),
+                         std::max(note->height(), std::min(need.height(), roomDown)));
+            break;
+        }
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    note->setFont(font);
+}
+
 QLabel *label(QWidget *parent, const QString &text, int l, int t, int w, int h, bool note = false)
 {
     auto *lab = place(new QLabel(text), parent, l, t, w, h);
+    lab->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (note) {
         lab->setStyleSheet(QStringLiteral("color: red"));
-        lab->setWordWrap(true);
+        fitNote(lab);
     }
     return lab;
+}
+
+// The unit after a number field stands in the field's caption, put behind the field by blanks.
+// This font's blanks are narrower than those the captions were laid out with, so the caption is
+// spaced out until its unit clears the field.
+void spaceOutPast(QLabel *caption, const QWidget *field)
+{
+    const QString text = caption->text();
+    const qsizetype unit = text.lastIndexOf(QLatin1Char(' ')) + 1;
+    if (unit == 0)
+        return;
+    QFont font = caption->font();
+    const double before = QFontMetricsF(font).horizontalAdvance(text.left(unit));
+    const double wanted = field->geometry().right() + 1 + 3 - caption->x();
+    if (before < wanted) {
+        font.setLetterSpacing(QFont::AbsoluteSpacing, (wanted - before) / double(unit));
+        caption->setFont(font);
+    }
 }
 
 } // namespace
@@ -109,13 +158,15 @@ ActiveWallpaperPanel::ActiveWallpaperPanel(QWidget *parent) : QWidget(parent)
     auto *timeDud = place(new QGroupBox(QStringLiteral("壁纸花样动态更换")), this, 4800, 240, 3600,
                           2265, "TimeDUD");
     const QString blanks(17, QLatin1Char(' '));
-    label(timeDud, QStringLiteral("壁纸转换时间") + blanks + QStringLiteral("秒"), 240, 240, 2895,
-          255);
+    QLabel *label3 = label(timeDud, QStringLiteral("壁纸转换时间") + blanks + QStringLiteral("秒"),
+                           240, 240, 2895, 255);
     filtertime = place(new QLineEdit, timeDud, 2160, 120, 615, 375, "filtertime");
+    spaceOutPast(label3, filtertime);
     filtertime->setToolTip(QStringLiteral("输入1-10秒之间的整数"));
-    label(timeDud, QStringLiteral("壁纸间隔时间") + blanks + QStringLiteral("秒"), 240, 600, 2895,
-          375);
+    QLabel *label5 = label(timeDud, QStringLiteral("壁纸间隔时间") + blanks + QStringLiteral("秒"),
+                           240, 600, 2895, 375);
     delaytime = place(new QLineEdit, timeDud, 2160, 480, 615, 375, "delaytime");
+    spaceOutPast(label5, delaytime);
     delaytime->setToolTip(QStringLiteral("输入1-86400（24小时）之间的整数"));
     randombegin = place(new QCheckBox(QStringLiteral("随机选取开始点")), timeDud, 240, 960, 2655,
                         255, "randombegin");
@@ -130,12 +181,93 @@ ActiveWallpaperPanel::ActiveWallpaperPanel(QWidget *parent) : QWidget(parent)
 
     for (QLabel *l : findChildren<QLabel *>())
         l->raise();
+
+    for (QLineEdit *field : {delaytime, filtertime, movieChangeTime})
+        field->installEventFilter(this);
+    connect(command1, &QPushButton::clicked, this, &ActiveWallpaperPanel::chooseBackColour);
+    connect(hlbPanel4, &QPushButton::clicked, this, &ActiveWallpaperPanel::choosePicture);
+    connect(hlbPanel1, &QPushButton::clicked, this, &ActiveWallpaperPanel::chooseMusic);
+}
+
+ActiveWallpaperPanel::~ActiveWallpaperPanel() = default;
+
+void ActiveWallpaperPanel::setServices(Prompter &prompter, OptionsChooser::Hooks hooks)
+{
+    m_chooser = std::make_unique<OptionsChooser>(prompter, std::move(hooks));
+}
+
+QString ActiveWallpaperPanel::movieChangeTimeText() const
+{
+    // Half-typed text must not count: "30" becoming "45" passes through "4".
+    return m_editingChangeTime ? m_changeTimeInForce : movieChangeTime->text();
+}
+
+int ActiveWallpaperPanel::schemeIndex() const
+{
+    return combo1->currentIndex();
+}
+
+int ActiveWallpaperPanel::transitionIndex() const
+{
+    return tranmethod->findText(tranmethod->currentText(), Qt::MatchExactly);
+}
+
+bool ActiveWallpaperPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *field = qobject_cast<QLineEdit *>(watched);
+    if (!field)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn && field == movieChangeTime && !m_editingChangeTime) {
+        m_changeTimeInForce = field->text();
+        m_editingChangeTime = true;
+    } else if (event->type() == QEvent::FocusOut) {
+        // A menu opening or another program taken up does not leave the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            const FieldCheck::Field which = field == delaytime ? FieldCheck::Field::DelayTime
+                                            : field == filtertime
+                                                ? FieldCheck::Field::FilterTime
+                                                : FieldCheck::Field::MovieChangeTime;
+            const QString kept = FieldCheck::checked(which, field->text());
+            if (kept != field->text())
+                field->setText(kept);
+            if (field == movieChangeTime)
+                m_editingChangeTime = false;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ActiveWallpaperPanel::chooseBackColour()
+{
+    if (!m_chooser)
+        return;
+    if (const std::optional<qint32> colour = m_chooser->chooseBackColour(m_backColor)) {
+        setBackColor(*colour);
+        Q_EMIT backColorChosen(*colour);
+    }
+}
+
+void ActiveWallpaperPanel::choosePicture()
+{
+    if (!m_chooser)
+        return;
+    if (const std::optional<QString> text = m_chooser->choosePicture(screenQuietPic->text()))
+        screenQuietPic->setText(*text);
+}
+
+void ActiveWallpaperPanel::chooseMusic()
+{
+    if (!m_chooser)
+        return;
+    if (const std::optional<QString> text = m_chooser->chooseMusic(movieBackMusic->text()))
+        movieBackMusic->setText(*text);
 }
 
 void ActiveWallpaperPanel::setBackColor(qint32 colour)
 {
-    const QColor c(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    m_backColor = colour;
     QPalette pal = pBackColor->palette();
-    pal.setColor(QPalette::Window, c);
+    pal.setColor(QPalette::Window, OptionsChooser::colour(colour));
     pBackColor->setPalette(pal);
 }

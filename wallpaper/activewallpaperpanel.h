@@ -1,6 +1,10 @@
 #pragma once
 
+#include "optionschooser.h"
+
 #include <QWidget>
+
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -8,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Prompter;
 class RegionEditor;
 
 // The settings page of the active wallpaper: the scheme, the static picture and music, the
@@ -18,6 +23,7 @@ class ActiveWallpaperPanel : public QWidget
     Q_OBJECT
 public:
     explicit ActiveWallpaperPanel(QWidget *parent = nullptr);
+    ~ActiveWallpaperPanel() override;
 
     QComboBox *combo1;         // scheme
     QLineEdit *screenQuietPic; // static picture
@@ -40,4 +46,32 @@ public:
 
     // Paints the swatch with a colour number (red + 256 green + 65536 blue).
     void setBackColor(qint32 colour);
+    qint32 backColor() const { return m_backColor; }
+
+    // What the three buttons ask through and hand their files to. Until this is called the
+    // buttons do nothing.
+    void setServices(Prompter &prompter, OptionsChooser::Hooks hooks);
+
+    // The movie interval in force: while the field is being edited, the text it had before.
+    QString movieChangeTimeText() const;
+    int schemeIndex() const;
+    // Row of the transition whose name the editable list shows; -1 when the text names none.
+    int transitionIndex() const;
+
+Q_SIGNALS:
+    // The user chose a new movie background colour (a colour number); the swatch shows it.
+    void backColorChosen(qint32 colour);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void chooseBackColour();
+    void choosePicture();
+    void chooseMusic();
+
+    std::unique_ptr<OptionsChooser> m_chooser;
+    qint32 m_backColor = 0xFFFFFF;
+    bool m_editingChangeTime = false;
+    QString m_changeTimeInForce;
 };

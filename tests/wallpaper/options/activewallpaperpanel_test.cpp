@@ -1,0 +1,297 @@
+#include "mouse.h"
+
+#include "tests/support/scriptedprompter.h"
+#include "wallpaper/activewallpaperpanel.h"
+#include "wallpaper/movietimer.h"
+#include "wallpaper/regioneditor.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFile>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <optional>
+#include <ostream>
+
+namespace
+{
+
+void focusIn(QLineEdit *field)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(field, &in);
+}
+
+void leave(QLineEdit *field, Qt::FocusReason reason = Qt::TabFocusReason)
+{
+    QFocusEvent out(QEvent::FocusOut, reason);
+    QCoreApplication::sendEvent(field, &out);
+}
+
+void typeKeys(QLineEdit *field, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &press);
+    }
+}
+
+// Goes into the field, replaces its text by typing and leaves it.
+void retype(QLineEdit *field, const QString &text)
+{
+    focusIn(field);
+    field->selectAll();
+    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &erase);
+    typeKeys(field, text);
+    leave(field);
+}
+
+class PanelTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OptionsChooser::Hooks hooks;
+        hooks.showPicture = [this](const QImage &picture, QSize) { shownPictures << picture; };
+        hooks.openMusic = [this](const QString &path) {
+            opened << path;
+            return path.endsWith(QStringLiteral(".wav")) ? path : QString();
+        };
+        hooks.stopMusic = [this] { ++stops; };
+        panel.setServices(prompter, hooks);
+        panel.show();
+    }
+
+    ActiveWallpaperPanel panel;
+    ScriptedPrompter prompter;
+    QList<QImage> shownPictures;
+    QStringList opened;
+    int stops = 0;
+};
+
+struct Typed {
+    const char *field; // object name
+    const char *text;  // UTF-8
+    const char *kept;
+};
+
+void PrintTo(const Typed &v, std::ostream *os)
+{
+    *os << v.field << " \"" << v.text << '"';
+}
+
+class TypedFields : public PanelTest, public testing::WithParamInterface<Typed>
+{
+};
+
+TEST_P(TypedFields, AreCheckedWhenLeft)
+{
+    const Typed &t = GetParam();
+    auto *field = panel.findChild<QLineEdit *>(QString::fromLatin1(t.field));
+    ASSERT_TRUE(field);
+    field->setText(QStringLiteral("1"));
+    retype(field, QString::fromUtf8(t.text));
+    EXPECT_EQ(field->text(), QString::fromUtf8(t.kept));
+    EXPECT_TRUE(prompter.shown.isEmpty()) << "a field check shows no message";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ActiveWallpaperPanel, TypedFields,
+    testing::Values(Typed{"delaytime", "600", "600"}, Typed{"delaytime", "2.5", "2.5"},
+                    Typed{"delaytime", "abc", "10"}, Typed{"delaytime", "40000", "10"},
+                    Typed{"delaytime", "十", "10"}, Typed{"delaytime", "0", "10"},
+                    Typed{"filtertime", "0", "0"}, Typed{"filtertime", "11", "3"},
+                    Typed{"filtertime", "99999999999999999999", "3"},
+                    Typed{"filtertime", "１", "3"}, Typed{"MovieChangeTime", "5", "5"},
+                    Typed{"MovieChangeTime", "32768", "0"}, Typed{"MovieChangeTime", "2.5", "2.5"},
+                    Typed{"MovieChangeTime", "三十", "0"}));
+
+TEST_F(PanelTest, AMenuOpeningDoesNotLeaveTheField)
+{
+    panel.delaytime->setText(QStringLiteral("abc"));
+    leave(panel.delaytime, Qt::PopupFocusReason);
+    EXPECT_EQ(panel.delaytime->text(), QStringLiteral("abc"));
+    leave(panel.delaytime, Qt::MouseFocusReason);
+    EXPECT_EQ(panel.delaytime->text(), QStringLiteral("10"));
+}
+
+TEST_F(PanelTest, ColourButtonPaintsTheSwatchAndCancelKeepsTheColour)
+{
+    QList<qint32> chosen;
+    QObject::connect(&panel, &ActiveWallpaperPanel::backColorChosen,
+                     [&](qint32 c) { chosen << c; });
+    panel.setBackColor(0x00FF00); // green, as loaded from the settings
+
+    prompter.colors = {QColor(0x12, 0x34, 0x56), std::nullopt};
+    Mouse::click(panel.command1);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("#00ff00")) << "opens on the current colour";
+    EXPECT_EQ(panel.backColor(), 0x563412);
+    EXPECT_EQ(chosen, QList<qint32>{0x563412});
+    EXPECT_EQ(panel.pBackColor->palette().color(QPalette::Window), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(panel.pBackColor->grab().toImage().pixel(20, 15), qRgb(0x12, 0x34, 0x56));
+
+    Mouse::click(panel.command1);
+    EXPECT_EQ(prompter.shown.size(), 2);
+    EXPECT_EQ(panel.backColor(), 0x563412);
+    EXPECT_EQ(chosen.size(), 1);
+}
+
+struct Browse {
+    const char *what;
+    bool music;                         // HLBPanel1, else HLBPanel4
+    std::optional<const char *> answer; // file name in the test folder; nothing: cancel
+    bool kept;                          // the field then holds the chosen path
+    bool refused;                       // the field is emptied after "文件无法打开！"
+};
+
+void PrintTo(const Browse &v, std::ostream *os)
+{
+    *os << v.what;
+}
+
+class BrowseButtons : public PanelTest, public testing::WithParamInterface<Browse>
+{
+};
+
+TEST_P(BrowseButtons, PutTheFileInItsFieldOnlyWhenItCanBeUsed)
+{
+    const Browse &b = GetParam();
+    QTemporaryDir dir;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("sunset.png"))));
+    for (const char *name : {"notes.jpg", "song.wav", "noise.mp3"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not what its name says");
+    }
+
+    QLineEdit *field = b.music ? panel.movieBackMusic : panel.screenQuietPic;
+    field->setText(QStringLiteral("/old/choice"));
+    const QString path = b.answer ? dir.filePath(QString::fromLatin1(*b.answer)) : QString();
+    prompter.inputs = {b.answer ? std::optional<QString>(path) : std::nullopt};
+    Mouse::click(b.music ? panel.hlbPanel1 : panel.hlbPanel4);
+
+    ASSERT_FALSE(prompter.shown.isEmpty());
+    const ScriptedPrompter::Shown &dialog = prompter.shown.front();
+    EXPECT_EQ(dialog.kind, ScriptedPrompter::Shown::Kind::OpenFile);
+    EXPECT_EQ(dialog.filter, QStringLiteral("图像文件 (*)"));
+    EXPECT_EQ(dialog.defaultText, QStringLiteral("/old/choice"));
+
+    const QString expected = !b.answer ? QStringLiteral("/old/choice") : b.kept ? path : QString();
+    EXPECT_EQ(field->text(), expected);
+    EXPECT_EQ(prompter.messages(),
+              b.refused ? QStringList{QStringLiteral("文件无法打开！")} : QStringList{});
+    if (b.music) {
+        EXPECT_EQ(opened, b.answer ? QStringList{path} : QStringList{});
+        EXPECT_EQ(stops, b.kept ? 1 : 0) << "a file the player took is stopped at once";
+        EXPECT_TRUE(shownPictures.isEmpty());
+    } else {
+        ASSERT_EQ(shownPictures.size(), b.kept ? 1 : 0);
+        if (b.kept) {
+            EXPECT_EQ(shownPictures[0].pixel(5, 5), qRgb(255, 0, 0));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ActiveWallpaperPanel, BrowseButtons,
+    testing::Values(Browse{"picture", false, "sunset.png", true, false},
+                    Browse{"picture that is text", false, "notes.jpg", false, true},
+                    Browse{"picture that is gone", false, "missing.png", false, true},
+                    Browse{"picture dialog cancelled", false, std::nullopt, false, false},
+                    Browse{"music", true, "song.wav", true, false},
+                    Browse{"music the player refuses", true, "noise.mp3", false, true},
+                    Browse{"music dialog cancelled", true, std::nullopt, false, false}),
+    [](const testing::TestParamInfo<Browse> &info) { return std::to_string(info.index); });
+
+TEST_F(PanelTest, TimerCountsWithTheIntervalInForceWhileItIsRetyped)
+{
+    QList<int> applied;
+    MovieTimer timer({[&] { return panel.movieChangeTimeText(); },
+                      [&] { return panel.schemeIndex(); }, [] { return 1; },
+                      [&](int mode) { applied << mode; }});
+    panel.movieChangeTime->setText(QStringLiteral("30"));
+    for (int i = 0; i < 20 * 60; ++i)
+        timer.tick();
+
+    // "30" becomes "45" by way of "" and "4": the count of 20 passes 4 meanwhile.
+    focusIn(panel.movieChangeTime);
+    panel.movieChangeTime->selectAll();
+    typeKeys(panel.movieChangeTime, QStringLiteral("4"));
+    EXPECT_EQ(panel.movieChangeTimeText(), QStringLiteral("30"));
+    timer.tick();
+    typeKeys(panel.movieChangeTime, QStringLiteral("5"));
+    leave(panel.movieChangeTime);
+    EXPECT_EQ(panel.movieChangeTimeText(), QStringLiteral("45"));
+    EXPECT_TRUE(applied.isEmpty());
+
+    for (int i = 0; i < 25 * 60; ++i)
+        timer.tick();
+    EXPECT_EQ(applied, QList<int>{1});
+}
+
+TEST(MovieTimerClock, ReappliesThroughTheCallbackOnItsOwnTimer)
+{
+    QEventLoop loop;
+    QList<int> applied;
+    MovieTimer timer({[] { return QStringLiteral("1"); }, [] { return 0; }, [] { return 2; },
+                      [&](int mode) {
+                          applied << mode;
+                          loop.quit();
+                      }});
+    timer.start(std::chrono::milliseconds(1));
+    EXPECT_TRUE(timer.isActive());
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit); // only a guard against a hang
+    loop.exec();
+    timer.stop();
+    EXPECT_EQ(applied, QList<int>{2});
+}
+
+TEST_F(PanelTest, ControlsLieInsideTheirFrames)
+{
+    panel.combo1->setCurrentIndex(1);
+    panel.screenQuietPic->setText(QStringLiteral("/usr/share/velisto/3.jpg"));
+    panel.movieChangeTime->setText(QStringLiteral("0"));
+    panel.filtertime->setText(QStringLiteral("3"));
+    panel.delaytime->setText(QStringLiteral("10"));
+    panel.movieTrack->setCheckState(Qt::Checked);
+    panel.randombegin->setCheckState(Qt::Checked);
+    panel.stretchpic->setCheckState(Qt::Checked);
+    panel.tranmethod->setCurrentIndex(1);
+    panel.setBackColor(0);
+    EXPECT_EQ(panel.transitionIndex(), 1);
+    panel.tranmethod->setEditText(QStringLiteral("水平"));
+    EXPECT_EQ(panel.transitionIndex(), -1);
+    panel.tranmethod->setCurrentIndex(24);
+
+    const QList<QGroupBox *> frames = panel.findChildren<QGroupBox *>();
+    EXPECT_EQ(frames.size(), 3);
+    for (const QGroupBox *frame : frames) {
+        EXPECT_TRUE(panel.rect().contains(frame->geometry())) << frame->objectName().toStdString();
+        for (const QWidget *w : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(frame->rect().contains(w->geometry()))
+                << w->objectName().toStdString() << " in " << frame->objectName().toStdString();
+    }
+    EXPECT_EQ(panel.picture1->parentWidget()->objectName(), QStringLiteral("Frame12"));
+
+    panel.resize(panel.childrenRect().bottomRight().x() + 16,
+                 panel.childrenRect().bottomRight().y() + 16);
+    if (const QByteArray shot = qgetenv("VELISTO_OPTIONS_SHOT"); !shot.isEmpty()) {
+        EXPECT_TRUE(panel.grab().save(QString::fromLocal8Bit(shot)));
+    }
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#include "wallpaper/fieldcheck.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace
+{
+
+using Field = FieldCheck::Field;
+
+struct Typed {
+    Field field;
+    const char *text; // UTF-8, as typed
+    const char *kept; // what the field holds once left
+};
+
+void PrintTo(const Typed &v, std::ostream *os)
+{
+    *os << '"' << v.text << '"';
+}
+
+class FieldChecks : public testing::TestWithParam<Typed>
+{
+};
+
+TEST_P(FieldChecks, KeepANumberInRangeAndResetTheRest)
+{
+    const Typed &t = GetParam();
+    EXPECT_EQ(FieldCheck::checked(t.field, QString::fromUtf8(t.text)), QString::fromUtf8(t.kept))
+        << t.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FieldCheck, FieldChecks,
+    testing::Values(
+        // Seconds between pictures: above 0, and the 16-bit reading caps it at 32767.
+        Typed{Field::DelayTime, "10", "10"}, Typed{Field::DelayTime, "2.5", "2.5"},
+        Typed{Field::DelayTime, "0.4", "0.4"}, Typed{Field::DelayTime, "0", "10"},
+        Typed{Field::DelayTime, "-1", "10"}, Typed{Field::DelayTime, "32767", "32767"},
+        Typed{Field::DelayTime, "32767.4", "32767.4"}, Typed{Field::DelayTime, "32767.5", "10"},
+        Typed{Field::DelayTime, "40000", "10"}, Typed{Field::DelayTime, "86400", "10"},
+        Typed{Field::DelayTime, "abc", "10"}, Typed{Field::DelayTime, "10s", "10"},
+        Typed{Field::DelayTime, "十", "10"}, Typed{Field::DelayTime, "１０", "10"},
+        Typed{Field::DelayTime, "", "10"}, Typed{Field::DelayTime, "1e400", "10"},
+        Typed{Field::DelayTime, "99999999999999999999", "10"},
+        Typed{Field::DelayTime, " 7 ", " 7 "}, Typed{Field::DelayTime, "1e3", "1e3"},
+        Typed{Field::DelayTime, "1,5", "10"}, Typed{Field::DelayTime, "0x10", "10"},
+        // Transition seconds: 0 to 10.
+        Typed{Field::FilterTime, "0", "0"}, Typed{Field::FilterTime, "10", "10"},
+        Typed{Field::FilterTime, "2.5", "2.5"}, Typed{Field::FilterTime, "10.4", "3"},
+        Typed{Field::FilterTime, "11", "3"}, Typed{Field::FilterTime, "-0.4", "3"},
+        Typed{Field::FilterTime, "三", "3"}, Typed{Field::FilterTime, "inf", "3"},
+        // Minutes between movies: 0 (never) up to the 16-bit cap.
+        Typed{Field::MovieChangeTime, "0", "0"}, Typed{Field::MovieChangeTime, "2.5", "2.5"},
+        Typed{Field::MovieChangeTime, "32767", "32767"},
+        Typed{Field::MovieChangeTime, "40000", "0"}, Typed{Field::MovieChangeTime, "-1", "0"},
+        Typed{Field::MovieChangeTime, "五分", "0"}, Typed{Field::MovieChangeTime, "nan", "0"}));
+
+} // namespace

@@ -1,0 +1,55 @@
+#include "movietimer.h"
+
+#include "core/base/numbertext.h"
+
+#include <cmath>
+
+MovieTimer::MovieTimer(Sources sources, QObject *parent)
+    : QObject(parent), m_sources(std::move(sources))
+{
+    connect(&m_timer, &QTimer::timeout, this, &MovieTimer::tick);
+}
+
+void MovieTimer::start(std::chrono::milliseconds interval)
+{
+    m_timer.start(interval);
+}
+
+void MovieTimer::tick()
+{
+    if (m_seconds == 59) {
+        m_seconds = 0;
+        // The count stops at the top of its range rather than wrapping round.
+        if (m_minutes < 32767)
+            ++m_minutes;
+    } else {
+        ++m_seconds;
+    }
+    // A failing apply must not leave the timer through the event loop; the counters keep what
+    // they have reached.
+    try {
+        applyWhenDue();
+    } catch (...) {
+    }
+}
+
+void MovieTimer::applyWhenDue()
+{
+    if (!m_sources.changeTime)
+        return;
+    const std::optional<double> minutes = NumberText::parse(m_sources.changeTime());
+    if (!minutes || *minutes <= 0)
+        return;
+    // An interval lowered below the minutes already counted would never be met again; such a
+    // count is due at once. A fraction never meets a whole minute count and so never fires.
+    const double m = *minutes;
+    const bool due = m_minutes == m || (m_minutes > m && m == std::floor(m));
+    if (!due)
+        return;
+    m_minutes = 0;
+    const int mode = m_sources.appliedMode ? m_sources.appliedMode() : 0;
+    const int scheme = m_sources.scheme ? m_sources.scheme() : -1;
+    // Schemes 3 and 5 hold no movie: with them only an applied slideshow list is put on again.
+    if ((mode == 1 || (scheme != 3 && scheme != 5)) && m_sources.apply)
+        m_sources.apply(mode);
+}
