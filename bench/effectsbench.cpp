@@ -1,5 +1,6 @@
 // Every effect on a 6000 x 4000 picture in process, in megapixels per second, beside a plain
-// copy of the picture: the floor that memory traffic sets.
+// copy of the picture: the floor that memory traffic sets. The effects' CPU column is the
+// time of all their threads together, which a busy machine does not inflate.
 
 #include "imaging/effects/pictureallocator.h"
 #include "imaging/effects/pictureeffects.h"
@@ -90,6 +91,10 @@ void allEffects(benchmark::internal::Benchmark *b)
 
 BENCHMARK(copyFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(copyToEffectMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(effect)->Apply(allEffects)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(effect)
+    ->Apply(allEffects)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 BENCHMARK_MAIN();
