@@ -1,7 +1,8 @@
-// Draws the program's sample wallpapers, sample Flash movie and icons into a folder.
+// Draws the program's sample wallpapers, sample Flash movie, icons and window skin into a folder.
 
 #include "iconart.h"
 #include "samplemovie.h"
+#include "skinart.h"
 #include "wallpaperart.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,36 @@ bool saveBytes(const QByteArray &bytes, const QString &path)
     return true;
 }
 
+bool writeSkin(const QDir &out)
+{
+    if (!out.mkpath("skin")) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(out.filePath("skin")));
+        return false;
+    }
+    const QDir skin(out.filePath("skin"));
+    bool ok = true;
+    using SkinArt::Look;
+    for (const Look look : {Look::Active, Look::Inactive}) {
+        const QString prefix = look == Look::Active ? QStringLiteral("frame-active-")
+                                                    : QStringLiteral("frame-inactive-");
+        ok &= saveImage(SkinArt::leftBorder(look), skin.filePath(prefix + "left.png"), "png");
+        ok &= saveImage(SkinArt::rightBorder(look), skin.filePath(prefix + "right.png"), "png");
+        ok &= saveImage(SkinArt::title(look, false), skin.filePath(prefix + "title.png"), "png");
+        ok &= saveImage(SkinArt::title(look, true), skin.filePath(prefix + "titlemax.png"), "png");
+        ok &= saveImage(SkinArt::bottomBorder(look), skin.filePath(prefix + "bottom.png"), "png");
+    }
+    const char *kinds[] = {"close", "maximize", "minimize", "restore"};
+    for (int kind = 0; kind < 4; ++kind) {
+        ok &=
+            saveImage(SkinArt::titleButtonStrip(kind),
+                      skin.filePath(QStringLiteral("titlebutton-%1.png").arg(kinds[kind])), "png");
+    }
+    ok &= saveImage(SkinArt::pushButtonStrip(), skin.filePath("pushbutton.png"), "png");
+    ok &= saveImage(SkinArt::checkBoxStrip(), skin.filePath("checkbox.png"), "png");
+    ok &= saveImage(IconArt::programIcon(16), skin.filePath("frame-icon.png"), "png");
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -68,5 +99,6 @@ int main(int argc, char **argv)
     ok &= saveImage(IconArt::programIcon(64), out.filePath("velisto.png"), "png");
     ok &= saveImage(IconArt::programIcon(32), out.filePath("velisto-32.png"), "png");
     ok &= saveImage(IconArt::programIcon(22), out.filePath("velisto-22.png"), "png");
+    ok &= writeSkin(out);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,34 @@
+#include "privatedisplay.h"
+
+#include "chrome/skinimages.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The chrome tests move the real pointer and activate windows, so each run gets a display of
+// its own; listing the tests needs none.
+int main(int argc, char **argv)
+{
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing |= std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    std::unique_ptr<PrivateDisplay> display;
+    if (!listing) {
+        display = std::make_unique<PrivateDisplay>();
+        if (display->name().isEmpty()) {
+            std::fprintf(stderr, "could not start a private X server\n");
+            return 1;
+        }
+        qputenv("DISPLAY", display->name().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    SkinImages::setFolder(QStringLiteral(VELISTO_APPDIR));
+    return RUN_ALL_TESTS();
+}
