@@ -61,6 +61,8 @@ QLabel *label(QWidget *parent, const QString &text, int l, int t, int w, int h, 
 {
     auto *lab = place(new QLabel(text), parent, l, t, w, h);
     lab->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Captions lie over the fields they name; clicks and tool tips belong to the fields.
+    lab->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (note) {
         lab->setStyleSheet(QStringLiteral("color: red"));
         fitNote(lab);

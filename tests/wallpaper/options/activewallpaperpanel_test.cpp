@@ -117,6 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
                     Typed{"MovieChangeTime", "32768", "0"}, Typed{"MovieChangeTime", "2.5", "2.5"},
                     Typed{"MovieChangeTime", "三十", "0"}));
 
+TEST_F(PanelTest, FieldsUnderTheirCaptionsTakeTheMouse)
+{
+    for (QWidget *field :
+         {static_cast<QWidget *>(panel.filtertime), static_cast<QWidget *>(panel.delaytime),
+          static_cast<QWidget *>(panel.movieChangeTime)}) {
+        const QPoint centre = field->mapTo(&panel, field->rect().center());
+        EXPECT_EQ(panel.childAt(centre), field) << field->objectName().toStdString();
+    }
+}
+
 TEST_F(PanelTest, AMenuOpeningDoesNotLeaveTheField)
 {
     panel.delaytime->setText(QStringLiteral("abc"));
