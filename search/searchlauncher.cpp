@@ -15,10 +15,18 @@ SearchLauncher::~SearchLauncher()
     delete m_window.data();
 }
 
+void SearchLauncher::setProgressWindow(FilterProgress *progress)
+{
+    m_progress = progress;
+    if (m_window)
+        m_window->setProgressWindow(progress);
+}
+
 void SearchLauncher::show()
 {
     if (!m_window) {
         m_window = new SearchWindow(m_prompter, m_limits);
+        m_window->setProgressWindow(m_progress);
         m_window->addToWallpaperList = [this](const QStringList &paths) {
             if (addToWallpaperList)
                 addToWallpaperList(paths);

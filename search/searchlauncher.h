@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 
+class FilterProgress;
 class Prompter;
 class SearchWindow;
 
@@ -27,6 +28,10 @@ public:
     SearchWindow *window() const { return m_window; }
     SizeFilter::Limits &limits() { return m_limits; }
 
+    // The size filter's progress window (the batch window), for this and every later loading;
+    // null for the search's own one. It must outlive its use.
+    void setProgressWindow(FilterProgress *progress);
+
     // The add rule of the current wallpaper list, for "将文件加入壁纸列表".
     std::function<void(const QStringList &paths)> addToWallpaperList;
     // Run when "关闭" has unloaded the window.
@@ -35,5 +40,6 @@ public:
 private:
     Prompter &m_prompter;
     SizeFilter::Limits m_limits;
+    FilterProgress *m_progress = nullptr;
     QPointer<SearchWindow> m_window;
 };

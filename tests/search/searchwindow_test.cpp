@@ -9,6 +9,7 @@
 #include "core/base/twips.h"
 #include "imaging/imagebox.h"
 #include "lists/wallpaperlists.h"
+#include "search/filterprogress.h"
 #include "search/progresswindow.h"
 #include "search/searchlauncher.h"
 #include "search/searchwindow.h"
@@ -258,6 +259,32 @@ TEST_F(SearchWindowTest, FilterLeavesTheBigPicturesAndShowsTheOneMeasuredLast)
     EXPECT_FALSE(w()->ownProgressWindow()->isVisible());
     EXPECT_EQ(w()->ownProgressWindow()->percent(), 100);
     EXPECT_EQ(w()->status()->text(), status);
+}
+
+TEST_F(SearchWindowTest, FilterReportsToTheProgressWindowItIsGiven)
+{
+    // The batch window takes the place of the own progress window once it exists.
+    class Recording : public FilterProgress
+    {
+    public:
+        QStringList captions;
+        bool closed = false;
+        void setCaption(const QString &c) override { captions << c; }
+        void showWindow() override {}
+        void setPercent(double) override {}
+        void hideEffectControls() override {}
+        void repaintNow() override {}
+        void closeWindow() override { closed = true; }
+    } batch;
+    launcher.setProgressWindow(&batch);
+    scenery(at("small.png"), {40, 30}, Qt::blue);
+    w()->results().append({at("small.png")});
+    launcher.limits().minHeight = 100;
+    w()->dispatch(QStringLiteral("MunStartChooseall"));
+    EXPECT_EQ(batch.captions, (QStringList{"筛选中", "筛选中..."}));
+    EXPECT_TRUE(batch.closed);
+    EXPECT_EQ(w()->ownProgressWindow(), nullptr);
+    EXPECT_EQ(w()->results().count(), 0);
 }
 
 TEST_F(SearchWindowTest, TitleButtonsMinimiseToggleMaximiseAndHide)
