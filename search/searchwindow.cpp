@@ -70,8 +70,8 @@ QSize decodeLimit()
 } // namespace
 
 SearchWindow::SearchWindow(Prompter &prompter, SizeFilter::Limits &limits, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_prompter(prompter),
-      m_limits(limits), m_search(m_results, prompter), m_filter(m_results, limits, prompter),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_limits(limits),
+      m_search(m_results, prompter), m_filter(m_results, limits, prompter),
       m_title(new TitleBar(this)), m_client(new QWidget(this)), m_menuBar(new QMenuBar(m_client)),
       m_fileMenu(new QMenu(this)), m_filterMenu(new QMenu(this)),
       m_splitter(new QSplitter(Qt::Horizontal, m_client)), m_left(new QWidget),

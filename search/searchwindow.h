@@ -96,7 +96,6 @@ private:
     void filterEnded(const SizeFilter::Outcome &outcome);
     void setStatus(const QString &text);
 
-    Prompter &m_prompter;
     SizeFilter::Limits &m_limits;
     ResultList m_results;
     PictureSearch m_search;

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -383,9 +384,18 @@ TEST_F(SearchWindowTest, ShowsResultsAndAPreviewedPicture)
     EXPECT_EQ(box->width(), w()->preview()->width()); // fitted by width
     EXPECT_TRUE(w()->status()->text().contains(QStringLiteral("1024*640")));
 
-    const QImage shot = w()->grab().toImage();
-    EXPECT_EQ(shot.size(), w()->size() * w()->devicePixelRatio());
+    // What the X server shows, not what the widgets would paint; the grab is asked on the same
+    // connection after the paint, so the server answers with the painted window.
+    w()->repaint();
+    const QImage shot =
+        w()->screen()->grabWindow(0, w()->x(), w()->y(), w()->width(), w()->height()).toImage();
+    ASSERT_EQ(shot.size(), w()->size());
+    // The middle of the previewed picture is on the screen in its colours.
+    const QPoint inBox = box->mapTo(w(), box->rect().center());
+    const QColor seen = shot.pixelColor(inBox);
+    EXPECT_GT(seen.green(), seen.red()) << seen.name().toStdString();
     const QString target = qEnvironmentVariable("VELISTO_SEARCH_SHOT");
-    if (!target.isEmpty())
+    if (!target.isEmpty()) {
         EXPECT_TRUE(shot.save(target));
+    }
 }
