@@ -211,7 +211,7 @@ TEST_F(BatchCommandsTest, TheWindowServesAsAProgressWindow)
     EXPECT_EQ(window->caption(), QStringLiteral("筛选中"));
     EXPECT_FALSE(window->effectList()->isVisible());
     EXPECT_FALSE(window->startButton()->isVisible());
-    // The bar grows by a unit of the window's inner width in twips \\ 100: 6375 twips inside
+    // The bar grows by a unit of the window's inner width in twips \ 100: 6375 twips inside
     // give 63, so a full bar is 6300 twips and a third 2100.
     const int unit = int(std::nearbyint(Twips::fromPixels(window->width()))) / 100;
     if (Twips::perPixel() == 15)
@@ -369,4 +369,22 @@ TEST_F(BatchCommandsTest, OnlyOneSizeBoxIsInUse)
     EXPECT_FALSE(cpw->isEnabled());
     EXPECT_FALSE(lcw->isEnabled());
     EXPECT_TRUE(cph->isEnabled());
+}
+
+TEST_F(BatchCommandsTest, APictureTenThousandPixelsASideAndOneOfOnePixel)
+{
+    QImage big(10000, 10000, QImage::Format_Grayscale8);
+    big.fill(210);
+    const QString bigFile = path("big.jpg");
+    ASSERT_TRUE(writeBytes(bigFile, jpegOf(big, 50)));
+    big = QImage();
+    selection = {bigFile, picture("dot.png", qRgb(250, 250, 250), 1, 1)};
+    commands->openBatchWindow();
+    window->effectList()->setCurrentIndex(15); // 黑白: 210 is white, 199 would be black
+    window->startButton()->click();
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_EQ(added, QStringList({path("big.NEW2.jpg"), path("dot.NEW2.jpg")}));
+    EXPECT_EQ(sizeOf(path("big.NEW2.jpg")), QSize(10000, 10000));
+    EXPECT_EQ(sizeOf(path("dot.NEW2.jpg")), QSize(1, 1));
+    EXPECT_GT(centre(path("dot.NEW2.jpg")).red(), 250);
 }
