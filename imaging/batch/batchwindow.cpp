@@ -75,10 +75,15 @@ void BatchWindow::showProgressWindow(const QString &caption)
 {
     setCaption(caption);
     setEffectControlsVisible(false);
+    showWindow();
+    setProgress(0);
+}
+
+void BatchWindow::showWindow()
+{
     m_progress->show();
     show();
     raise();
-    setProgress(0);
 }
 
 void BatchWindow::setCaption(const QString &caption)

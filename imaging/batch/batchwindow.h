@@ -29,6 +29,8 @@ public:
     // As a progress window: shown (not modal) with the caption, the effect list and start
     // button hidden and the bar empty.
     void showProgressWindow(const QString &caption);
+    // Shown (not modal) with its bar; the effect list and start button stay as they are.
+    void showWindow();
     void setCaption(const QString &caption);
     QString caption() const;
     void setEffectControlsVisible(bool visible);

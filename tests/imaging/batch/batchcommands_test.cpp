@@ -223,6 +223,15 @@ TEST_F(BatchCommandsTest, TheWindowServesAsAProgressWindow)
     window->unload();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->progressBar()->value(), 0);
+
+    // Filtering the selected results leaves the list and the button as they were.
+    window->prepareForEffects();
+    window->setCaption(QStringLiteral("筛选中"));
+    window->showWindow();
+    EXPECT_TRUE(window->progressBar()->isVisible());
+    EXPECT_TRUE(window->effectList()->isVisible());
+    window->setEffectControlsVisible(false);
+    EXPECT_FALSE(window->startButton()->isVisible());
 }
 
 TEST_F(BatchCommandsTest, ConvertWritesNew3CopiesWithTheOptionsPagesSettings)
