@@ -18,10 +18,14 @@ void ResultList::append(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    const int first = m_model.rowCount();
-    m_model.insertRows(first, int(paths.size()));
-    for (int i = 0; i < paths.size(); ++i)
-        m_model.setData(m_model.index(first + i, 0), paths.at(i));
+    // Rows set one by one cost a view update each, ten times the walk itself for a large
+    // search; one reset of the whole list costs a pass over it.
+    const std::vector<bool> selected = selectedFlags();
+    std::vector<int> reselect;
+    for (size_t row = 0; row < selected.size(); ++row)
+        if (selected[row])
+            reselect.push_back(int(row));
+    replaceRows(m_model.stringList() + paths, reselect, m_selection.currentIndex().row());
 }
 
 bool ResultList::isSelected(int row) const
@@ -92,10 +96,13 @@ void ResultList::keepRows(const std::vector<bool> &keep)
             reselect.push_back(int(kept.size()));
         kept << all.at(row);
     }
-    if (!anyRemoved)
-        return;
-    // Removing rows one by one costs a pass over the list each; one reset costs one pass.
-    m_model.setStringList(kept);
+    if (anyRemoved)
+        replaceRows(kept, reselect, current);
+}
+
+void ResultList::replaceRows(const QStringList &rows, const std::vector<int> &reselect, int current)
+{
+    m_model.setStringList(rows);
     QItemSelection selection;
     for (size_t i = 0; i < reselect.size();) {
         size_t j = i;

@@ -6,8 +6,8 @@
 #include <vector>
 
 // List1 of the search window: the results, one full path a row, in the order found, with an
-// extended selection. Row edits are done in one pass so that lists of many thousand rows stay
-// quick.
+// extended selection. Every edit resets the model in one pass, keeping the selection and the
+// cursor, so that lists of many thousand rows stay quick.
 class ResultList
 {
 public:
@@ -35,6 +35,10 @@ public:
     void keepRows(const std::vector<bool> &keep);
 
 private:
+    // The model takes the rows at once; the given rows (of the new list) are selected again and
+    // the cursor put back.
+    void replaceRows(const QStringList &rows, const std::vector<int> &reselect, int current);
+
     QStringListModel m_model;
     QItemSelectionModel m_selection{&m_model};
 };

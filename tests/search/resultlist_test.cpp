@@ -51,6 +51,16 @@ TEST_F(ResultListTest, KeptRowsKeepTheirSelectionAndTheCursor)
     EXPECT_EQ(list.selection().currentIndex().row(), 2);
 }
 
+TEST_F(ResultListTest, AppendKeepsTheSelectionAndTheCursor)
+{
+    select({1, 2});
+    list.selection().setCurrentIndex(list.model().index(2, 0), QItemSelectionModel::NoUpdate);
+    list.append({"/p/f", "/p/g"});
+    EXPECT_EQ(list.count(), 7);
+    EXPECT_EQ(list.selectedPaths(), (QStringList{"/p/b", "/p/c"}));
+    EXPECT_EQ(list.selection().currentIndex().row(), 2);
+}
+
 TEST(ResultListAppend, AppendsAfterTheRowsThere)
 {
     ResultList list;
