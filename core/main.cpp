@@ -6,6 +6,7 @@
 #include "platform/singleinstance.h"
 
 #include <QApplication>
+#include <QImageReader>
 
 int main(int argc, char **argv)
 {
@@ -14,6 +15,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velisto"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Photos of 100 megapixels and more are ordinary wallpapers; Qt's default limit is 128 MB.
+    QImageReader::setAllocationLimit(1024);
     DialogPrompter prompter;
 
     SingleInstance instance(QStringLiteral("velisto-brenvik"));

@@ -7,6 +7,7 @@
 #include "browse/filedescription.h"
 #include "browse/fileview.h"
 #include "browse/foldertree.h"
+#include "browse/mediaplayerview.h"
 #include "browse/previewpane.h"
 #include "browse/webbrowserview.h"
 #include "chrome/titlebar.h"
@@ -14,7 +15,12 @@
 #include "core/base/prompter.h"
 #include "core/registry/registry.h"
 #include "core/settingsfile.h"
+#include "imaging/batch/batchcommands.h"
+#include "imaging/batch/batchwindow.h"
+#include "imaging/batch/conversionsettingsboxes.h"
 #include "imaging/imagebox.h"
+#include "imaging/viewer/picview.h"
+#include "imaging/viewer/viewercontroller.h"
 #include "lists/folderlist.h"
 #include "lists/wallpaperlists.h"
 #include "lock/lockcommands.h"
@@ -22,7 +28,10 @@
 #include "platform/processcommandrunner.h"
 #include "platform/systempaths.h"
 #include "wallpaper/activepagesettings.h"
+#include "wallpaper/activeregion.h"
 #include "wallpaper/activewallpaperpanel.h"
+#include "wallpaper/movietimer.h"
+#include "wallpaper/optionschooser.h"
 #include "wallpaper/quillonlibrary.h"
 #include "wallpaper/regioneditor.h"
 #include "wallpaper/wallpaperapplier.h"
@@ -172,6 +181,9 @@ MainController::MainController(AppState &state, Prompter &prompter, QObject *par
         if (m_applier)
             m_applier->stopActiveWallpaper();
     });
+    on("miFPicALl", [this](const QString &) { m_batch->openBatchWindow(); });
+    on("ToJPG", [this](const QString &) { m_batch->convertToJpeg(); });
+    on("miFPIcCHW", [this](const QString &) { m_batch->resizePictures(); });
     on("miFPassWord", [this](const QString &) { velisto::lock::SetLockPassword(m_prompter); });
     on("miFFighter",
        [this](const QString &) { velisto::lock::StartLock(m_prompter, m_state.appDir); });
@@ -206,6 +218,8 @@ MainController::MainController(AppState &state, Prompter &prompter, QObject *par
 
 MainController::~MainController()
 {
+    delete m_viewer;
+    delete m_batchWindow;
     delete m_window;
 }
 
@@ -224,6 +238,66 @@ void MainController::start()
     };
     m_applier->showInImageBox = [this](const QImage &p) { m_window->gvbox()->setPicture(p); };
     reapplyStaticWallpaper = [this] { applyWallpaper(0); };
+
+    // The active-wallpaper page's buttons and the movie timer.
+    ActiveWallpaperPanel *w = m_window->wallSetFrame();
+    PreviewPane *pv = m_window->previewPane();
+    OptionsChooser::Hooks hooks;
+    hooks.showPicture = [pv](const QImage &picture, QSize size) {
+        pv->imageBox()->setPicture(picture, size);
+        pv->imageBox()->show();
+    };
+    hooks.openMusic = [pv](const QString &path) {
+        pv->player()->setFileName(path);
+        return pv->player()->fileName();
+    };
+    hooks.stopMusic = [pv] { pv->player()->stop(); };
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        hooks.pictureLimit = screen->size();
+    w->setServices(m_prompter, hooks);
+    connect(w, &ActiveWallpaperPanel::backColorChosen, this,
+            [this](qint32 colour) { m_state.movieBackColor = colour; });
+    m_movieTimer = new MovieTimer(
+        {[w] { return w->movieChangeTimeText(); }, [w] { return w->schemeIndex(); },
+         [this] { return int(m_state.appliedMode); }, [this](int mode) { applyWallpaper(mode); }},
+        this);
+    m_movieTimer->start();
+
+    // The viewer and the batch jobs.
+    m_viewer = new PicView(m_state, m_prompter);
+    m_viewer->controller().setLists(m_list2Selection, m_window->list1()->selectionModel());
+    m_viewer->controller().addToList = [this](const QString &p) { m_lists->addToList(p); };
+    m_viewer->mainWindow.show = [this] { m_window->show(); };
+    m_viewer->mainWindow.hide = [this] { m_window->hide(); };
+    m_viewer->mainWindow.showPicture = [this](bool picture) {
+        m_window->gvbox()->setVisible(picture);
+        m_window->previewPane()->browser()->setVisible(!picture);
+    };
+    m_viewer->mainWindow.hideImageBox = [this] { m_window->gvbox()->hide(); };
+    m_viewer->mainWindow.stopPlayer = [this] { m_window->previewPane()->player()->stop(); };
+    openViewer = [this](const QString &p) { m_viewer->openFromMain(p); };
+
+    ProgramOptionsPanel *o = m_window->optionsPanel();
+    m_sizes = new ConversionSettingsBoxes(o->text1, o->text2, o->cpw, o->lcw, o->cph, o->lch,
+                                          m_prompter, this);
+    m_sizes->raiseMainWindow = [this] {
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    };
+    m_batchWindow = new BatchWindow;
+    BatchCommands::MainWindowLink link;
+    link.selectedFiles = [this] { return selectedFiles(); };
+    link.addToList = [this](const QString &p) { m_lists->addToList(p); };
+    link.imageBox = m_window->gvbox();
+    link.setPreviewShown = [this](bool shown) {
+        m_window->gvbox()->setVisible(shown);
+        m_window->list1()->setVisible(shown);
+    };
+    link.fitPreview = [this] { m_window->previewPane()->fitPicture(); };
+    link.refreshFileView = [this] { m_window->fileView()->refreshView(); };
+    link.show = [this] { m_window->show(); };
+    m_batch = new BatchCommands(m_prompter, *m_viewer, *m_batchWindow, *m_sizes, link, this);
     m_window->frame()->setCaption(caption());
     m_window->setWindowTitle(caption());
     setUpTray();
@@ -363,14 +437,13 @@ ActivePageSettings MainController::pageSettings() const
     p.screenQuietPic = w->screenQuietPic->text();
     p.movieBackMusic = w->movieBackMusic->text();
     p.movieTrack = checkValue(w->movieTrack);
-    // The transition is the row whose text the box shows; typed text matching none is no row.
-    p.tranMethod = w->tranmethod->findText(w->tranmethod->currentText(), Qt::MatchExactly);
+    p.tranMethod = w->transitionIndex();
     p.filterTime = w->filtertime->text();
     p.delayTime = w->delaytime->text();
     p.randomBegin = checkValue(w->randombegin);
     p.stretchPic = checkValue(w->stretchpic);
     p.region = w->picture1->region();
-    p.regionPicture = QSizeF(2535, 1901);
+    p.regionPicture = ActiveRegion::pictureSize;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         p.screen = screen->size();
     return p;

@@ -14,6 +14,11 @@ class CommandRunner;
 class DesktopWallpaper;
 class QuillonLibrary;
 class WallpaperApplier;
+class MovieTimer;
+class PicView;
+class BatchWindow;
+class BatchCommands;
+class ConversionSettingsBoxes;
 struct ActivePageSettings;
 class WallpaperLists;
 class FolderList;
@@ -79,6 +84,8 @@ public:
 
     MainWindow &window() { return *m_window; }
     WallpaperLists &lists() { return *m_lists; }
+    PicView *viewer() const { return m_viewer; }
+    BatchWindow *batchWindow() const { return m_batchWindow; }
     QSystemTrayIcon *tray() const { return m_tray; }
 
     static QString caption() { return QStringLiteral("Velistov4.0"); }
@@ -113,4 +120,9 @@ private:
     std::unique_ptr<DesktopWallpaper> m_desktop;
     std::unique_ptr<QuillonLibrary> m_quillon;
     std::unique_ptr<WallpaperApplier> m_applier;
+    MovieTimer *m_movieTimer = nullptr;
+    PicView *m_viewer = nullptr;
+    BatchWindow *m_batchWindow = nullptr;
+    ConversionSettingsBoxes *m_sizes = nullptr;
+    BatchCommands *m_batch = nullptr;
 };

@@ -8,11 +8,15 @@
 #include "lists/wallpaperlists.h"
 #include "tests/support/scriptedprompter.h"
 
+#include "core/window/programoptionspanel.h"
+#include "imaging/batch/batchwindow.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListView>
 #include <QStringListModel>
 #include <QTemporaryDir>
@@ -49,6 +53,9 @@ public:
                     appDir + QStringLiteral("libQuillon.so"));
         QFile::copy(QStringLiteral(VELISTO_APPDIR "ActiveDesktop.txt"),
                     appDir + QStringLiteral("ActiveDesktop.txt"));
+        QImage photo(40, 30, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        ASSERT_TRUE(photo.save(pictures + QStringLiteral("/real.jpg")));
         state.appDir = appDir;
         state.windowsDir = home.path() + QStringLiteral("/windows");
         controller = std::make_unique<MainController>(state, prompter);
@@ -223,6 +230,31 @@ TEST_F(CommandRouting, EveryToolReachesItsAction)
          }},
         {"miFStopWall", [](CommandRouting &t) { t.controller->dispatch(QStringLiteral("Go")); },
          [](CommandRouting &t) { EXPECT_EQ(t.activeDesktopWallpaper(), ""); }},
+        {"miFPicALl",
+         [pics](CommandRouting &t) {
+             t.window().fileView()->selectPaths({pics + QStringLiteral("/real.jpg")});
+         },
+         [](CommandRouting &t) {
+             EXPECT_TRUE(t.controller->batchWindow()->isVisible());
+             t.controller->batchWindow()->hide();
+         }},
+        {"ToJPG",
+         [pics](CommandRouting &t) {
+             t.window().fileView()->selectPaths({pics + QStringLiteral("/real.jpg")});
+         },
+         [pics](CommandRouting &t) {
+             const QString target = pics + QStringLiteral("/real.NEW3.jpg");
+             EXPECT_EQ(QImage(target).size(), QSize(40, 30));
+             EXPECT_EQ(t.list1().last(), target);
+         }},
+        {"miFPIcCHW",
+         [pics](CommandRouting &t) {
+             t.window().optionsPanel()->cph->setText(QStringLiteral("15"));
+             t.window().fileView()->selectPaths({pics + QStringLiteral("/real.jpg")});
+         },
+         [pics](CommandRouting &t) {
+             EXPECT_EQ(QImage(pics + QStringLiteral("/real.NEW1.jpg")).size(), QSize(20, 15));
+         }},
         {"miHReadme", none,
          [](CommandRouting &t) {
              EXPECT_EQ(t.opened,
@@ -279,12 +311,7 @@ TEST_F(CommandRouting, EveryToolReachesItsAction)
     covered << QStringLiteral("miGWall");
 
     // Tools whose actions arrive with later work are listed so none is forgotten.
-    const QStringList pending = {QStringLiteral("miFSearchFile"),
-                                 QStringLiteral("miFPicALl"),
-                                 QStringLiteral("miFPIcCHW"),
-                                 QStringLiteral("ToJPG"),
-                                 QStringLiteral("Go"),
-                                 QStringLiteral("miFStopWall")};
+    const QStringList pending = {QStringLiteral("miFSearchFile")};
     for (const ToolBand &band : ToolBand::all())
         for (const Tool &tool : band.tools)
             if (!tool.name.isEmpty() && band.kind != ToolBand::Kind::MenuBar)
