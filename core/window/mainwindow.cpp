@@ -265,6 +265,16 @@ QWidget *MainWindow::buildBrowsePanel()
     };
     m_preview->setStatus = [this](const QString &text) { m_status->setText(text); };
     m_browseSplitter->addWidget(m_preview);
+    // No bar comes closer than 400 twips to the panel's edges or to the bar before it.
+    const int least = px(400);
+    m_folderTree->setMinimumWidth(least);
+    m_fileView->setMinimumSize(least, least);
+    m_list1->setMinimumHeight(least);
+    m_preview->setMinimumWidth(least);
+    for (QSplitter *bar : {m_browseSplitter, m_listSplitter}) {
+        bar->setChildrenCollapsible(false);
+        bar->setHandleWidth(px(30));
+    }
     // The tree and the file list keep their widths; the preview takes what the window adds.
     m_browseSplitter->setStretchFactor(0, 0);
     m_browseSplitter->setStretchFactor(1, 0);

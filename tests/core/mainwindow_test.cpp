@@ -4,6 +4,7 @@
 #include "core/settingsfile.h"
 #include "core/window/mainwindow.h"
 
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -92,4 +93,28 @@ TEST(MainWindow, MissingFolderFallsBackToTheDesktop)
     s.currentFolder = QStringLiteral("/no/such/folder");
     w.applySettings(s);
     EXPECT_EQ(w.fileView()->currentFolder(), FileView::desktopFolder());
+}
+
+TEST(MainWindow, SplitterBarsKeepTheirDistance)
+{
+    MainWindow w;
+    SettingsData s;
+    s.windowWidth = 12000;
+    s.windowHeight = 9000;
+    w.applySettings(s);
+    w.show();
+    auto *across = w.findChild<QSplitter *>(QStringLiteral("VSplitterBar1"));
+    auto *down = w.findChild<QSplitter *>(QStringLiteral("HSplitterBar1"));
+    ASSERT_TRUE(across && down);
+    // Try to squeeze every pane to nothing: each keeps 400 twips (27 pixels at 96 DPI).
+    across->setSizes({0, 0, 5000});
+    down->setSizes({0, 5000});
+    for (int size : across->sizes())
+        EXPECT_GE(size, 26);
+    for (int size : down->sizes())
+        EXPECT_GE(size, 26);
+    SettingsData out;
+    w.collectSettings(out);
+    EXPECT_GE(out.folderTreeWidth, 390);
+    EXPECT_GE(out.fileListHeight, 390);
 }
