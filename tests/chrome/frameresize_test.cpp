@@ -1,3 +1,5 @@
+#include "handlename.h"
+
 #include "chrome/frameresize.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,11 @@ struct Case {
     QRect expected;
     Qt::CursorShape cursor;
 };
+
+void PrintTo(const Case &c, std::ostream *out)
+{
+    *out << handleName(c.handle);
+}
 
 class EveryHandle : public testing::TestWithParam<Case>
 {
@@ -36,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{FrameHandle::BottomRight, QRect(100, 200, 390, 310), Qt::SizeFDiagCursor},
                     Case{FrameHandle::BottomLeft, QRect(90, 200, 410, 310), Qt::SizeBDiagCursor},
                     Case{FrameHandle::TopRight, QRect(100, 210, 390, 290), Qt::SizeBDiagCursor},
-                    Case{FrameHandle::TopLeft, QRect(90, 210, 410, 290), Qt::SizeFDiagCursor}));
+                    Case{FrameHandle::TopLeft, QRect(90, 210, 410, 290), Qt::SizeFDiagCursor}),
+    [](const testing::TestParamInfo<Case> &info) { return handleName(info.param.handle); });
 
 TEST(FrameResize, StopsAtTheLimitsWithTheFarEdgesInPlace)
 {
@@ -63,7 +71,7 @@ TEST(FrameResize, ADragThatLeavesNoWindowChangesNothing)
                                         std::pair{FrameHandle::Bottom, QPoint(0, -301)},
                                         std::pair{FrameHandle::BottomLeft, QPoint(-10, -5000)}}) {
         EXPECT_FALSE(FrameResize::resized(handle, start, delta, minimum, noMaximum).isValid())
-            << int(handle);
+            << handleName(handle);
     }
 }
 

@@ -1,9 +1,25 @@
 #include "pointer.h"
 
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
+#include <cmath>
 
 namespace Pointer
 {
+namespace
+{
+
+// XTEST works in the screen's own pixels; Qt's global positions are scaled ones. The centre of
+// the scaled pixel lands inside it at any scale.
+QStringList at(QPoint global)
+{
+    const double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    return {QString::number(int(std::floor((global.x() + 0.5) * ratio))),
+            QString::number(int(std::floor((global.y() + 0.5) * ratio)))};
+}
+
+} // namespace
 
 bool run(const QStringList &arguments)
 {
@@ -12,8 +28,7 @@ bool run(const QStringList &arguments)
 
 bool moveTo(QPoint global)
 {
-    return run(
-        {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    return run(QStringList{QStringLiteral("mousemove")} + at(global));
 }
 
 bool press()
@@ -39,14 +54,12 @@ bool doubleClick()
 
 bool drag(QPoint from, QPoint to)
 {
-    QStringList arguments = {QStringLiteral("mousemove"), QString::number(from.x()),
-                             QString::number(from.y()), QStringLiteral("mousedown"),
-                             QStringLiteral("1")};
+    QStringList arguments = QStringList{QStringLiteral("mousemove")} + at(from);
+    arguments << QStringLiteral("mousedown") << QStringLiteral("1");
     const int steps = 4;
     for (int i = 1; i <= steps; ++i) {
-        const QPoint at = from + (to - from) * i / steps;
-        arguments << QStringLiteral("mousemove") << QString::number(at.x())
-                  << QString::number(at.y());
+        const QPoint step = from + (to - from) * i / steps;
+        arguments << QStringLiteral("mousemove") << at(step);
     }
     arguments << QStringLiteral("mouseup") << QStringLiteral("1");
     return run(arguments);

@@ -8,6 +8,7 @@
 #include "chrome/titlebutton.h"
 
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -50,6 +51,11 @@ struct Faces {
     int rest, hover, pressed;
 };
 
+void PrintTo(const Faces &f, std::ostream *out)
+{
+    *out << f.name;
+}
+
 class ControlFaces : public testing::TestWithParam<Faces>
 {
 };
@@ -75,7 +81,6 @@ TEST_P(ControlFaces, FollowHoverPressAndLeave)
         QObject::connect(c, &SkinnedCheckBox::clicked, [&] { ++clicks; });
     }
     EXPECT_EQ(faceOf(control), f.rest);
-
     ASSERT_TRUE(Pointer::moveTo(control->mapToGlobal(QPoint(5, control->height() / 2))));
     ASSERT_TRUE(Pointer::moveTo(control->mapToGlobal(control->rect().center())));
     EXPECT_TRUE(waitFor([&] { return faceOf(control) == f.hover; })) << faceOf(control);
@@ -147,8 +152,10 @@ TEST(SkinnedButton, FaceIsNineSlicedFromItsCell)
     ASSERT_TRUE(host.ready());
     const QImage cell = SkinImages::cell(QStringLiteral("pushbutton"), QSize(18, 21), 0);
     ASSERT_FALSE(cell.isNull());
-    const QImage face = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(face.size(), QSize(70, 40));
+    // Rendered at one device pixel a pixel, whatever the screen's scale.
+    QImage face(70, 40, QImage::Format_ARGB32);
+    face.fill(Qt::white);
+    button->render(&face);
     // Opaque corner pixels stay where they are; edges and centre keep their colours when
     // stretched.
     for (const QPoint p : {QPoint(1, 1), QPoint(2, 0), QPoint(0, 2), QPoint(2, 2)}) {
@@ -169,6 +176,11 @@ TEST(SkinnedButton, FaceIsNineSlicedFromItsCell)
 struct Toggle {
     int from, to;
 };
+
+void PrintTo(const Toggle &t, std::ostream *out)
+{
+    *out << t.from << " to " << t.to;
+}
 
 class CheckBoxClick : public testing::TestWithParam<Toggle>
 {
@@ -195,7 +207,10 @@ TEST_P(CheckBoxClick, RaisesClickBeforeTheValueTurns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, CheckBoxClick,
-                         testing::Values(Toggle{0, 1}, Toggle{1, 0}, Toggle{2, 0}));
+                         testing::Values(Toggle{0, 1}, Toggle{1, 0}, Toggle{2, 0}),
+                         [](const testing::TestParamInfo<Toggle> &info) {
+                             return "From" + std::to_string(info.param.from);
+                         });
 
 TEST(SkinnedCheckBox, RefusesValuesOutsideItsThree)
 {
@@ -228,13 +243,14 @@ TEST(SkinnedControls, DisabledOnesShowTheirFaceAndIgnoreTheMouse)
     EXPECT_EQ(title->face(), 3);
     EXPECT_EQ(button->face(), 2);
     EXPECT_EQ(box->face(), 7);
-    const QImage caption = button->grab().toImage();
-    bool grey = false;
-    for (int y = 0; y < caption.height() && !grey; ++y) {
-        for (int x = 0; x < caption.width() && !grey; ++x)
-            grey = (caption.pixel(x, y) | 0xff000000) == qRgb(161, 161, 146);
+    // The caption is the darkest thing inside the rim, and it is grey, not black.
+    const QImage face = button->grab().toImage();
+    int darkest = 255;
+    for (int y = 3; y < face.height() - 3; ++y) {
+        for (int x = 3; x < face.width() - 3; ++x)
+            darkest = std::min(darkest, qGray(face.pixel(x, y)));
     }
-    EXPECT_TRUE(grey);
+    EXPECT_NEAR(darkest, qGray(qRgb(161, 161, 146)), 12);
 
     int clicks = 0, enabledClicks = 0;
     QObject::connect(title, &TitleButton::clicked, [&] { ++clicks; });
@@ -266,14 +282,15 @@ TEST(SkinnedControls, RapidEnterAndLeaveEndsAtRest)
     QObject::connect(title, &TitleButton::mouseOut, [&] { ++outs; });
     QObject::connect(button, &SkinnedButton::mouseOut, [&] { ++outs; });
 
-    QStringList moves;
-    for (int i = 0; i < 40; ++i) {
-        const QPoint at = i % 2 ? window.mapToGlobal(QPoint(20 + 25 * (i % 6), 20))
-                                : window.mapToGlobal(QPoint(20 * (i % 7), 60));
-        moves << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y());
+    // In and out of both controls, many times, each move a few milliseconds after the last:
+    // faster than the 10 ms poll, so moves and poll ticks interleave.
+    const QPoint stops[] = {QPoint(20, 20), QPoint(200, 80), QPoint(100, 23),
+                            QPoint(25, 15), QPoint(100, 60), QPoint(70, 20)};
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_TRUE(Pointer::moveTo(window.mapToGlobal(stops[i % 6])));
+        QCoreApplication::processEvents();
     }
-    moves << QStringLiteral("mousemove") << QStringLiteral("5") << QStringLiteral("5");
-    ASSERT_TRUE(Pointer::run(moves));
+    ASSERT_TRUE(Pointer::moveTo(farAway));
     EXPECT_TRUE(waitFor([&] { return title->face() == 0 && button->face() == 0 && outs > 0; }))
         << title->face() << " " << button->face() << " " << outs;
 }

@@ -1,4 +1,5 @@
 #include "eventcounter.h"
+#include "handlename.h"
 #include "pointer.h"
 #include "waitfor.h"
 
@@ -101,13 +102,14 @@ TEST(SkinnedFrame, NormalWindowHasRoundedTopCornersMaximisedNone)
     EXPECT_TRUE(shape.contains(QPoint(5, 0)));
     EXPECT_TRUE(shape.contains(QPoint(299, 199)));
     for (FrameHandle handle : allHandles)
-        EXPECT_EQ(w.frame->grip(handle)->cursor().shape(), sizingCursor(handle)) << int(handle);
+        EXPECT_EQ(w.frame->grip(handle)->cursor().shape(), sizingCursor(handle))
+            << handleName(handle);
 
     w.window.setWindowState(Qt::WindowMaximized);
     ASSERT_TRUE(waitFor([&] { return w.window.mask() == QRegion(w.window.rect()); }));
     EXPECT_TRUE(showsOnScreen(QPoint(100, 100), titleMax.pixel(0, 0)));
     for (FrameHandle handle : allHandles)
-        EXPECT_EQ(w.frame->grip(handle)->cursor().shape(), Qt::ArrowCursor) << int(handle);
+        EXPECT_EQ(w.frame->grip(handle)->cursor().shape(), Qt::ArrowCursor) << handleName(handle);
     EXPECT_EQ(w.frame->maximizeValue(), TitleButton::Restore);
     EXPECT_EQ(w.frame->maximizeButton()->toolTip(), QStringLiteral("还原"));
 
@@ -115,7 +117,8 @@ TEST(SkinnedFrame, NormalWindowHasRoundedTopCornersMaximisedNone)
     ASSERT_TRUE(waitFor([&] { return !w.window.mask().contains(QPoint(0, 0)); }));
     EXPECT_NE(screenPixel(QPoint(100, 100)), FrameShape::keyColour);
     for (FrameHandle handle : allHandles)
-        EXPECT_EQ(w.frame->grip(handle)->cursor().shape(), sizingCursor(handle)) << int(handle);
+        EXPECT_EQ(w.frame->grip(handle)->cursor().shape(), sizingCursor(handle))
+            << handleName(handle);
     EXPECT_EQ(w.frame->maximizeValue(), TitleButton::Maximize);
     EXPECT_EQ(w.frame->maximizeButton()->toolTip(), QStringLiteral("最大化"));
 }
@@ -125,6 +128,11 @@ struct Drag {
     QPoint at;     // where the handle is taken, on a 400 x 300 window
     QRect becomes; // from (200, 200, 400, 300) after a drag 10 left and 10 down
 };
+
+void PrintTo(const Drag &d, std::ostream *out)
+{
+    *out << handleName(d.handle);
+}
 
 class HandleDrag : public testing::TestWithParam<Drag>
 {
@@ -155,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Drag{FrameHandle::Bottom, {200, 298}, {200, 200, 400, 310}},
                     Drag{FrameHandle::TopLeft, {2, 2}, {190, 210, 410, 290}},
                     Drag{FrameHandle::TopRight, {397, 2}, {200, 210, 390, 290}},
-                    Drag{FrameHandle::BottomRight, {397, 297}, {200, 200, 390, 310}}));
+                    Drag{FrameHandle::BottomRight, {397, 297}, {200, 200, 390, 310}}),
+    [](const testing::TestParamInfo<Drag> &info) { return handleName(info.param.handle); });
 
 TEST(SkinnedFrame, TitleDragMovesTheWindowAndDoubleClickMaximisesAndRestores)
 {
@@ -183,7 +192,7 @@ TEST(SkinnedFrame, FixedFrameRefusesResizingAndMaximising)
     FramedWindow w(geometry, true);
     ASSERT_TRUE(w.ready());
     for (FrameHandle handle : allHandles)
-        EXPECT_EQ(w.frame->grip(handle)->cursor().shape(), Qt::ArrowCursor) << int(handle);
+        EXPECT_EQ(w.frame->grip(handle)->cursor().shape(), Qt::ArrowCursor) << handleName(handle);
     EXPECT_FALSE(w.frame->maximizeButton()->isEnabled());
     EXPECT_EQ(w.frame->maximizeButton()->face(), 3);
 

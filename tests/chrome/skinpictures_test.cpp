@@ -2,7 +2,9 @@
 #include "chrome/skinimages.h"
 
 #include <QString>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -11,6 +13,11 @@ struct Picture {
     const char *name;
     QSize size;
 };
+
+void PrintTo(const Picture &p, std::ostream *out)
+{
+    *out << p.name;
+}
 
 class SkinPicture : public testing::TestWithParam<Picture>
 {
@@ -64,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         Picture{"titlebutton-close", {84, 21}}, Picture{"titlebutton-maximize", {84, 21}},
         Picture{"titlebutton-minimize", {84, 21}}, Picture{"titlebutton-restore", {84, 21}},
         Picture{"pushbutton", {90, 21}}, Picture{"checkbox", {192, 16}},
-        Picture{"frame-icon", {16, 16}}));
+        Picture{"frame-icon", {16, 16}}),
+    [](const testing::TestParamInfo<Picture> &info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 TEST(SkinImages, CellsAreCutLeftToRightAndNullOutsideTheStrip)
 {
