@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QShortcut>
 #include <algorithm>
 
@@ -160,8 +161,11 @@ void SkinnedButton::changeEvent(QEvent *event)
 
 void SkinnedButton::mouseLeft()
 {
-    showRestFace();
+    // The handler may take the button away.
+    const QPointer<SkinnedButton> self(this);
     Q_EMIT mouseOut();
+    if (self)
+        showRestFace();
 }
 
 void SkinnedButton::accessKeyPressed()

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace
 {
@@ -111,7 +112,9 @@ void TitleButton::changeEvent(QEvent *event)
 
 void TitleButton::mouseLeft()
 {
-    if (isEnabled())
-        showRestFace();
+    // The handler may take the button away.
+    const QPointer<TitleButton> self(this);
     Q_EMIT mouseOut();
+    if (self && isEnabled())
+        showRestFace();
 }
