@@ -1,5 +1,6 @@
 #pragma once
 
+#include "searchwindow.h"
 #include "sizefilter.h"
 
 #include <QObject>
@@ -9,7 +10,6 @@
 
 class FilterProgress;
 class Prompter;
-class SearchWindow;
 
 // Loads the search window when it is asked for and keeps what outlives it: the size filter's
 // limits stay for the next opening after "关闭" unloads the window.

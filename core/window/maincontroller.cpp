@@ -27,6 +27,8 @@
 #include "platform/desktopwallpaper.h"
 #include "platform/processcommandrunner.h"
 #include "platform/systempaths.h"
+#include "search/batchprogress.h"
+#include "search/searchlauncher.h"
 #include "wallpaper/activepagesettings.h"
 #include "wallpaper/activeregion.h"
 #include "wallpaper/activewallpaperpanel.h"
@@ -181,6 +183,10 @@ MainController::MainController(AppState &state, Prompter &prompter, QObject *par
         if (m_applier)
             m_applier->stopActiveWallpaper();
     });
+    on("miFSearchFile", [this](const QString &) {
+        if (m_search)
+            m_search->show();
+    });
     on("miFPicALl", [this](const QString &) { m_batch->openBatchWindow(); });
     on("ToJPG", [this](const QString &) { m_batch->convertToJpeg(); });
     on("miFPIcCHW", [this](const QString &) { m_batch->resizePictures(); });
@@ -218,6 +224,8 @@ MainController::MainController(AppState &state, Prompter &prompter, QObject *par
 
 MainController::~MainController()
 {
+    delete m_search;
+    m_searchProgress.reset();
     delete m_viewer;
     delete m_batchWindow;
     delete m_window;
@@ -298,6 +306,13 @@ void MainController::start()
     link.refreshFileView = [this] { m_window->fileView()->refreshView(); };
     link.show = [this] { m_window->show(); };
     m_batch = new BatchCommands(m_prompter, *m_viewer, *m_batchWindow, *m_sizes, link, this);
+
+    // The search window, with the batch window as the size filter's progress window.
+    m_search = new SearchLauncher(m_prompter, this);
+    m_search->addToWallpaperList = [this](const QStringList &paths) { m_lists->addToList(paths); };
+    m_search->showMainWindow = [this] { dispatch(QStringLiteral("miSet")); };
+    m_searchProgress = std::make_unique<BatchProgress>(*m_batchWindow);
+    m_search->setProgressWindow(m_searchProgress.get());
     m_window->frame()->setCaption(caption());
     m_window->setWindowTitle(caption());
     setUpTray();

@@ -19,6 +19,8 @@ class PicView;
 class BatchWindow;
 class BatchCommands;
 class ConversionSettingsBoxes;
+class SearchLauncher;
+class BatchProgress;
 struct ActivePageSettings;
 class WallpaperLists;
 class FolderList;
@@ -86,6 +88,7 @@ public:
     WallpaperLists &lists() { return *m_lists; }
     PicView *viewer() const { return m_viewer; }
     BatchWindow *batchWindow() const { return m_batchWindow; }
+    SearchLauncher *search() const { return m_search; }
     QSystemTrayIcon *tray() const { return m_tray; }
 
     static QString caption() { return QStringLiteral("Velistov4.0"); }
@@ -125,4 +128,6 @@ private:
     BatchWindow *m_batchWindow = nullptr;
     ConversionSettingsBoxes *m_sizes = nullptr;
     BatchCommands *m_batch = nullptr;
+    SearchLauncher *m_search = nullptr;
+    std::unique_ptr<BatchProgress> m_searchProgress;
 };

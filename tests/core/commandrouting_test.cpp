@@ -255,6 +255,14 @@ TEST_F(CommandRouting, EveryToolReachesItsAction)
          [pics](CommandRouting &t) {
              EXPECT_EQ(QImage(pics + QStringLiteral("/real.NEW1.jpg")).size(), QSize(20, 15));
          }},
+        {"miFSearchFile", none,
+         [](CommandRouting &t) {
+             const QWidget *find = nullptr;
+             for (QWidget *w : QApplication::topLevelWidgets())
+                 if (w->objectName() == QLatin1String("FindPic") && w->isVisible())
+                     find = w;
+             EXPECT_NE(find, nullptr) << "the search window is shown";
+         }},
         {"miHReadme", none,
          [](CommandRouting &t) {
              EXPECT_EQ(t.opened,
@@ -310,13 +318,10 @@ TEST_F(CommandRouting, EveryToolReachesItsAction)
     }
     covered << QStringLiteral("miGWall");
 
-    // Tools whose actions arrive with later work are listed so none is forgotten.
-    const QStringList pending = {QStringLiteral("miFSearchFile")};
     for (const ToolBand &band : ToolBand::all())
         for (const Tool &tool : band.tools)
             if (!tool.name.isEmpty() && band.kind != ToolBand::Kind::MenuBar)
-                EXPECT_TRUE(covered.contains(tool.name) || pending.contains(tool.name))
-                    << tool.name.toStdString();
+                EXPECT_TRUE(covered.contains(tool.name)) << tool.name.toStdString();
 }
 
 TEST_F(CommandRouting, SeparatorsAndUnknownToolsDoNothing)
