@@ -9,9 +9,9 @@
 class Prompter
 {
 public:
-    enum class Buttons { Ok, YesNo, OkCancel };
+    enum class Buttons { Ok, YesNo, OkCancel, RetryCancel };
     enum class Icon { None, Information, Warning, Critical, Question };
-    enum class Answer { Ok, Yes, No, Cancel };
+    enum class Answer { Ok, Yes, No, Cancel, Retry };
 
     virtual ~Prompter() = default;
 

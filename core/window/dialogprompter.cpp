@@ -47,13 +47,17 @@ Prompter::Answer DialogPrompter::message(const QString &text, Buttons buttons, I
     case Icon::None:
         break;
     }
-    QPushButton *ok = nullptr, *yes = nullptr, *no = nullptr, *cancel = nullptr;
+    QPushButton *ok = nullptr, *yes = nullptr, *no = nullptr, *cancel = nullptr, *retry = nullptr;
     switch (buttons) {
     case Buttons::Ok:
         ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
         break;
     case Buttons::OkCancel:
         ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        break;
+    case Buttons::RetryCancel:
+        retry = box.addButton(QStringLiteral("重试(&R)"), QMessageBox::AcceptRole);
         cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
         break;
     case Buttons::YesNo:
@@ -68,7 +72,11 @@ Prompter::Answer DialogPrompter::message(const QString &text, Buttons buttons, I
         return Answer::Yes;
     if (clicked == no && no)
         return Answer::No;
+    if (clicked == retry && retry)
+        return Answer::Retry;
     if (clicked == cancel && cancel)
+        return Answer::Cancel;
+    if (buttons == Buttons::RetryCancel)
         return Answer::Cancel;
     if (buttons == Buttons::YesNo)
         return Answer::No;

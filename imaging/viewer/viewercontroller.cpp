@@ -140,9 +140,9 @@ void ViewerController::zoomTyped()
     const std::optional<float> zoom = askZoom();
     if (!zoom || m_surface.setZoom(*zoom) || *zoom == 0)
         return;
-    if (m_prompter.message(zoomRetryQuestion(), Prompter::Buttons::OkCancel,
+    if (m_prompter.message(zoomRetryQuestion(), Prompter::Buttons::RetryCancel,
                            Prompter::Icon::Critical,
-                           QStringLiteral("错误")) != Prompter::Answer::Ok)
+                           QStringLiteral("错误")) != Prompter::Answer::Retry)
         return;
     // One more try; a second refusal leaves the zoom as it was without asking again.
     if (const std::optional<float> again = askZoom())

@@ -271,6 +271,7 @@ TEST_P(ViewerTypedZoomTest, TypedFactor)
         if (s.kind == ScriptedPrompter::Shown::Kind::Message) {
             EXPECT_EQ(s.title, QStringLiteral("错误"));
             EXPECT_EQ(s.icon, Prompter::Icon::Critical);
+            EXPECT_EQ(s.buttons, Prompter::Buttons::RetryCancel);
         } else {
             EXPECT_EQ(s.title, ViewerController::zoomTitle());
             EXPECT_EQ(s.text, ViewerController::zoomPrompt());
@@ -287,19 +288,19 @@ INSTANTIATE_TEST_SUITE_P(
         TypedZoomCase{"Zero", {QStringLiteral("0")}, {}, 1.5, 0},
         TypedZoomCase{"NegativeThenRetry",
                       {QStringLiteral("-1"), QStringLiteral("3")},
-                      {Prompter::Answer::Ok},
+                      {Prompter::Answer::Retry},
                       3,
                       1},
         TypedZoomCase{
             "HugeThenCancel", {QStringLiteral("1e9")}, {Prompter::Answer::Cancel}, 1.5, 1},
         TypedZoomCase{"RefusedTwice",
                       {QStringLiteral("-1"), QStringLiteral("1e9")},
-                      {Prompter::Answer::Ok},
+                      {Prompter::Answer::Retry},
                       1.5,
                       1},
         TypedZoomCase{"PastSingleRangeThenLetters",
                       {QStringLiteral("1e39"), QStringLiteral("abc")},
-                      {Prompter::Answer::Ok},
+                      {Prompter::Answer::Retry},
                       1.5,
                       1}),
     [](const ::testing::TestParamInfo<TypedZoomCase> &info) {
