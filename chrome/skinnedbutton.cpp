@@ -129,9 +129,11 @@ void SkinnedButton::mousePressEvent(QMouseEvent *event)
 
 void SkinnedButton::mouseMoveEvent(QMouseEvent *event)
 {
+    // Moves outside reach the control while it holds the mouse; they start no poll.
+    if (!rect().contains(event->position().toPoint()))
+        return;
     m_leave->watch();
-    if (rect().contains(event->position().toPoint()))
-        showFace(event->buttons() & Qt::LeftButton ? 1 : 3);
+    showFace(event->buttons() & Qt::LeftButton ? 1 : 3);
 }
 
 void SkinnedButton::mouseReleaseEvent(QMouseEvent *event)

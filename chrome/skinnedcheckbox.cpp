@@ -124,9 +124,11 @@ void SkinnedCheckBox::mousePressEvent(QMouseEvent *event)
 
 void SkinnedCheckBox::mouseMoveEvent(QMouseEvent *event)
 {
+    // Moves outside reach the control while it holds the mouse; they start no poll.
+    if (!rect().contains(event->position().toPoint()))
+        return;
     m_leave->watch();
-    if (rect().contains(event->position().toPoint()))
-        showFace(event->buttons() & Qt::LeftButton ? 2 : 1);
+    showFace(event->buttons() & Qt::LeftButton ? 2 : 1);
 }
 
 void SkinnedCheckBox::mouseReleaseEvent(QMouseEvent *event)

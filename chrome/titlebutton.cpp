@@ -82,9 +82,11 @@ void TitleButton::mousePressEvent(QMouseEvent *event)
 
 void TitleButton::mouseMoveEvent(QMouseEvent *event)
 {
+    // Moves outside reach the control while it holds the mouse; they start no poll.
+    if (!rect().contains(event->position().toPoint()))
+        return;
     m_leave->watch();
-    if (rect().contains(event->position().toPoint()))
-        showFace(event->buttons() & Qt::LeftButton ? 2 : 1);
+    showFace(event->buttons() & Qt::LeftButton ? 2 : 1);
 }
 
 void TitleButton::mouseReleaseEvent(QMouseEvent *event)
