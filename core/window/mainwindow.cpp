@@ -5,7 +5,8 @@
 #include "browse/fileview.h"
 #include "browse/foldertree.h"
 #include "browse/previewpane.h"
-#include "chrome/titlebar.h"
+#include "chrome/skinnedframe.h"
+#include "chrome/titlebutton.h"
 #include "core/base/twips.h"
 #include "core/toolband.h"
 #include "imaging/imagebox.h"
@@ -64,22 +65,17 @@ qint32 checkValue(const QCheckBox *box)
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_title(new TitleBar),
-      m_panels(new QStackedWidget), m_wallSet(new ActiveWallpaperPanel),
-      m_options(new ProgramOptionsPanel), m_status(new QLabel)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
+      m_title(new SkinnedFrame(this)), m_panels(new QStackedWidget),
+      m_wallSet(new ActiveWallpaperPanel), m_options(new ProgramOptionsPanel), m_status(new QLabel)
 {
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_QuitOnClose, false);
     buildActions();
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    outer->addWidget(m_title);
-
     auto *inside = new QWidget;
     inside->setObjectName(QStringLiteral("InsideForm"));
-    outer->addWidget(inside, 1);
+    m_title->setCentralWidget(inside);
     auto *insideLayout = new QVBoxLayout(inside);
     insideLayout->setContentsMargins(4, 0, 4, 4);
     insideLayout->setSpacing(2);
@@ -121,9 +117,9 @@ MainWindow::MainWindow(QWidget *parent)
     m_status->setMinimumWidth(1);
     right->addWidget(m_status);
 
-    connect(m_title, &TitleBar::closeClicked, this, &MainWindow::closeRequested);
-    connect(m_title, &TitleBar::minimizeClicked, this, &QWidget::showMinimized);
-    connect(m_title, &TitleBar::maximizeClicked, this, &MainWindow::toggleMaximize);
+    connect(m_title, &SkinnedFrame::closeClicked, this, &MainWindow::closeRequested);
+    connect(m_title, &SkinnedFrame::minimizeClicked, this, &QWidget::showMinimized);
+    connect(m_title, &SkinnedFrame::maximizeClicked, this, &MainWindow::toggleMaximize);
     m_title->maximizeButton()->setToolTip(QStringLiteral("最大化"));
     resize(px(9630), px(6990));
 }
@@ -329,17 +325,6 @@ void MainWindow::toggleMaximize()
         setWindowState(windowState() | Qt::WindowMaximized);
         m_title->maximizeButton()->setToolTip(QStringLiteral("还原"));
     }
-}
-
-void MainWindow::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::WindowStateChange) {
-        const bool maximized = windowState() & Qt::WindowMaximized;
-        m_title->setMaximizeValue(maximized ? 3 : 1);
-        m_title->maximizeButton()->setToolTip(maximized ? QStringLiteral("还原")
-                                                        : QStringLiteral("最大化"));
-    }
-    QWidget::changeEvent(event);
 }
 
 void MainWindow::applySettings(const SettingsData &s)

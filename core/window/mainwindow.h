@@ -19,7 +19,7 @@ class QSplitter;
 class QStackedWidget;
 class QStringListModel;
 class QToolBox;
-class TitleBar;
+class SkinnedFrame;
 
 // Form1: the borderless main window with its menus, tool bar, side bar and the three panels
 // (browse, active wallpaper settings, program options), one shown at a time.
@@ -31,7 +31,7 @@ public:
 
     explicit MainWindow(QWidget *parent = nullptr);
 
-    TitleBar *frame() const { return m_title; }
+    SkinnedFrame *frame() const { return m_title; }
     FolderTree *folderView() const { return m_folderTree; }
     FileView *fileView() const { return m_fileView; }
     ImageBox *gvbox() const;
@@ -63,16 +63,13 @@ Q_SIGNALS:
     void pageChanged(const QString &bandName);
     void closeRequested();
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     void buildActions();
     void emitClick(QAction *action);
     QWidget *buildSideBar();
     QWidget *buildBrowsePanel();
 
-    TitleBar *m_title;
+    SkinnedFrame *m_title;
     QToolBox *m_sideBar = nullptr;
     QStringList m_pageNames;
     QStackedWidget *m_panels;

@@ -1,6 +1,7 @@
 // The main window carries every settings value into its controls and back unchanged.
 #include "browse/fileview.h"
-#include "chrome/titlebar.h"
+#include "chrome/skinnedframe.h"
+#include "chrome/titlebutton.h"
 #include "core/settingsfile.h"
 #include "core/window/mainwindow.h"
 
