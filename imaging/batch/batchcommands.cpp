@@ -5,13 +5,13 @@
 #include "conversionsettingsboxes.h"
 #include "pictureconversion.h"
 
+#include "chrome/skinnedbutton.h"
 #include "core/base/prompter.h"
 #include "imaging/imagebox.h"
 #include "imaging/viewer/picview.h"
 #include "imaging/viewer/progressstrip.h"
 
 #include <QComboBox>
-#include <QPushButton>
 
 BatchCommands::BatchCommands(Prompter &prompter, PicView &viewer, BatchWindow &window,
                              ConversionSettingsBoxes &sizes, MainWindowLink link, QObject *parent)

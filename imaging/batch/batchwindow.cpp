@@ -1,6 +1,7 @@
 #include "batchwindow.h"
 
-#include "chrome/titlebar.h"
+#include "chrome/skinnedbutton.h"
+#include "chrome/skinnedframe.h"
 #include "core/base/twips.h"
 #include "imaging/effects/pictureeffects.h"
 #include "imaging/viewer/progressstrip.h"
@@ -9,31 +10,26 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QScreen>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 BatchWindow::BatchWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_title(new TitleBar),
-      m_effects(new QComboBox), m_start(new QPushButton(QStringLiteral("开 始"))),
-      m_progress(new ProgressStrip)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
+      m_title(new SkinnedFrame(this)), m_effects(new QComboBox),
+      m_start(new SkinnedButton(QStringLiteral("开 始"))), m_progress(new ProgressStrip)
 {
     setObjectName(QStringLiteral("C"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    m_title->minimizeButton()->hide();
-    m_title->maximizeButton()->hide();
-    connect(m_title, &TitleBar::closeClicked, this, &QWidget::hide);
+    m_title->setFixedSingle(true);
+    m_title->setTitleButtons(SkinnedFrame::CloseButton);
+    connect(m_title, &SkinnedFrame::closeClicked, this, &QWidget::hide);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    outer->addWidget(m_title);
-    auto *body = new QVBoxLayout;
+    auto *inside = new QWidget;
+    m_title->setCentralWidget(inside);
+    auto *body = new QVBoxLayout(inside);
     const int margin = Twips::toPixels(100);
     body->setContentsMargins(margin, margin / 2, margin, margin);
     body->setSpacing(margin);
-    outer->addLayout(body, 1);
 
     auto *row = new QHBoxLayout;
     m_effects->setObjectName(QStringLiteral("Combo1"));
@@ -48,7 +44,7 @@ BatchWindow::BatchWindow(QWidget *parent)
     m_progress->setUnitWidget(this);
     body->addWidget(m_progress);
     body->addStretch();
-    connect(m_start, &QPushButton::clicked, this, &BatchWindow::startClicked);
+    connect(m_start, &SkinnedButton::clicked, this, &BatchWindow::startClicked);
 
     setFixedSize(Twips::toPixels(6375), Twips::toPixels(1665));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -89,7 +85,6 @@ void BatchWindow::showWindow()
 void BatchWindow::setCaption(const QString &caption)
 {
     m_title->setCaption(caption);
-    setWindowTitle(caption);
 }
 
 QString BatchWindow::caption() const

@@ -4,8 +4,8 @@
 
 class ProgressStrip;
 class QComboBox;
-class QPushButton;
-class TitleBar;
+class SkinnedButton;
+class SkinnedFrame;
 
 // C: the small batch window. It picks the effect of a batch run and starts it, and serves as
 // the progress window of the conversion jobs and of the search window's size filter.
@@ -16,9 +16,9 @@ public:
     explicit BatchWindow(QWidget *parent = nullptr);
 
     QComboBox *effectList() const { return m_effects; }
-    QPushButton *startButton() const { return m_start; }
+    SkinnedButton *startButton() const { return m_start; }
     ProgressStrip *progressBar() const { return m_progress; }
-    TitleBar *frame() const { return m_title; }
+    SkinnedFrame *frame() const { return m_title; }
 
     // Opening for a batch run: the first effect chosen, the list and the start button shown,
     // the bar hidden.
@@ -50,8 +50,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    TitleBar *m_title;
+    SkinnedFrame *m_title;
     QComboBox *m_effects;
-    QPushButton *m_start;
+    SkinnedButton *m_start;
     ProgressStrip *m_progress;
 };

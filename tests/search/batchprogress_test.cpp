@@ -1,7 +1,7 @@
 // The batch window standing in as the size filter's progress window.
 #include "fixturetree.h"
 
-#include "chrome/titlebar.h"
+#include "chrome/skinnedbutton.h"
 #include "imaging/batch/batchwindow.h"
 #include "imaging/viewer/progressstrip.h"
 #include "search/batchprogress.h"
@@ -11,7 +11,6 @@
 
 #include <QComboBox>
 #include <QImage>
-#include <QPushButton>
 #include <gtest/gtest.h>
 
 TEST(BatchProgress, DrivesTheBatchWindowAsTheFilterAsks)

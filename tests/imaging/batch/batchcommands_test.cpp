@@ -1,6 +1,8 @@
 // The batch window and the conversion commands as the main window runs them, on real files.
 #include "testfiles.h"
 
+#include "chrome/skinnedbutton.h"
+#include "chrome/skinnedframe.h"
 #include "core/appstate.h"
 #include "core/base/twips.h"
 #include "imaging/batch/batchcommands.h"
@@ -17,8 +19,8 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -107,6 +109,17 @@ TEST_F(BatchCommandsTest, OpeningWithoutASelectionSaysSo)
     EXPECT_FALSE(viewer->isVisible());
 }
 
+TEST_F(BatchCommandsTest, TheWindowIsBorderlessInAFixedFrameWithOnlyItsCloseButton)
+{
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(window->frame()->isFixedSingle());
+    EXPECT_EQ(window->frame()->titleButtons(),
+              SkinnedFrame::TitleButtons(SkinnedFrame::CloseButton));
+    EXPECT_EQ(window->caption(), QStringLiteral("Velisto"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velisto"));
+    EXPECT_EQ(window->startButton()->caption(), QStringLiteral("开 始"));
+}
+
 TEST_F(BatchCommandsTest, OpeningShowsTheViewerAndTheEffectList)
 {
     selection = {picture("a.png", qRgb(1, 2, 3))};
@@ -139,7 +152,7 @@ TEST_P(BatchEffectTest, EachFileGetsTheEffectAndANew2CopyBesideIt)
                  picture("noext", c.source)};
     commands->openBatchWindow();
     window->effectList()->setEditText(QString::fromUtf8(c.chosen));
-    window->startButton()->click();
+    QTest::mouseClick(window->startButton(), Qt::LeftButton);
 
     const QStringList targets = {path("a.NEW2.jpg"), path("b.NEW2.jpg"), path("noext.NEW2.jpg")};
     EXPECT_EQ(added, targets);
@@ -175,7 +188,7 @@ TEST_F(BatchCommandsTest, AFileThatIsNoPictureStopsTheRunAfterThoseBeforeIt)
     selection = {picture("a.png", qRgb(255, 128, 16)), movie, picture("c.png", qRgb(1, 1, 1))};
     commands->openBatchWindow();
     window->effectList()->setCurrentIndex(10);
-    window->startButton()->click();
+    QTest::mouseClick(window->startButton(), Qt::LeftButton);
     EXPECT_EQ(added, QStringList{path("a.NEW2.jpg")});
     EXPECT_TRUE(isJpeg(path("a.NEW2.jpg")));
     EXPECT_FALSE(QFile::exists(path("c.NEW2.jpg")));
@@ -194,7 +207,7 @@ TEST_F(BatchCommandsTest, ASelectionGoneBeforeTheStartIsReported)
     selection = {picture("a.png", qRgb(1, 2, 3))};
     commands->openBatchWindow();
     selection.clear();
-    window->startButton()->click();
+    QTest::mouseClick(window->startButton(), Qt::LeftButton);
     EXPECT_EQ(prompter.messages(), QStringList{BatchCommands::noSelectionForResize()});
     EXPECT_EQ(prompter.shown.first().title, BatchCommands::settingsTitle());
     EXPECT_EQ(prompter.shown.first().icon, Prompter::Icon::Critical);
@@ -390,7 +403,7 @@ TEST_F(BatchCommandsTest, APictureTenThousandPixelsASideAndOneOfOnePixel)
     selection = {bigFile, picture("dot.png", qRgb(250, 250, 250), 1, 1)};
     commands->openBatchWindow();
     window->effectList()->setCurrentIndex(15); // 黑白: 210 is white, 199 would be black
-    window->startButton()->click();
+    QTest::mouseClick(window->startButton(), Qt::LeftButton);
     EXPECT_TRUE(prompter.messages().isEmpty());
     EXPECT_EQ(added, QStringList({path("big.NEW2.jpg"), path("dot.NEW2.jpg")}));
     EXPECT_EQ(sizeOf(path("big.NEW2.jpg")), QSize(10000, 10000));
