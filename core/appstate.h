@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settingsdata.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -23,5 +25,27 @@ struct AppState {
     QStringList &list(int mode)
     {
         return mode == 0 ? staticList : mode == 2 ? movieList : slideList;
+    }
+
+    // The part of the settings file that is state rather than a control's value.
+    void takeSettings(const SettingsData &s)
+    {
+        staticList = s.staticList;
+        slideList = s.slideList;
+        movieList = s.movieList;
+        listMode = s.listMode;
+        appliedMode = s.appliedMode;
+        lastStaticIndex = s.lastStaticIndex;
+        movieBackColor = s.movieBackColor;
+    }
+    void giveSettings(SettingsData &s) const
+    {
+        s.staticList = staticList;
+        s.slideList = slideList;
+        s.movieList = movieList;
+        s.listMode = listMode;
+        s.appliedMode = appliedMode;
+        s.lastStaticIndex = lastStaticIndex;
+        s.movieBackColor = movieBackColor;
     }
 };

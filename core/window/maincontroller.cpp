@@ -336,19 +336,11 @@ void MainController::prepareMainWindow()
     const SettingsData s = SettingsFile::load(m_state.appDir, SystemPaths::firstRunFolder(),
                                               m_prompter, [this] { setAutostart(true); });
     m_window->applySettings(s);
-    m_state.staticList = s.staticList;
-    m_state.slideList = s.slideList;
-    m_state.movieList = s.movieList;
-    m_state.listMode = s.listMode;
-    m_state.appliedMode = s.appliedMode;
-    m_state.lastStaticIndex = s.lastStaticIndex;
-    m_state.movieBackColor = s.movieBackColor;
+    m_state.takeSettings(s);
 
     applyOptions();
     m_window->showPanel(MainWindow::Panel::Browse);
-    m_lists->showListOfMode(1);
-    m_window->action(QStringLiteral("TimeChange"))->setChecked(true);
-    m_window->action(QStringLiteral("MovieWall"))->setChecked(false);
+    dispatch(QStringLiteral("TimeChange"));
 }
 
 void MainController::setUpTray()
@@ -501,9 +493,8 @@ void MainController::changePage(const QString &bandName)
     } else if (bandName == QLatin1String("ActiveWall")) {
         applyOptions();
         m_window->showPanel(MainWindow::Panel::Browse);
-        m_lists->showListOfMode(1);
-        m_window->action(QStringLiteral("TimeChange"))->setChecked(true);
-        m_window->action(QStringLiteral("MovieWall"))->setChecked(false);
+        // The same as "花样更换壁纸": the slideshow list with its check mark.
+        dispatch(QStringLiteral("TimeChange"));
     } else if (bandName == QLatin1String("Options")) {
         m_window->showPanel(MainWindow::Panel::ActiveWallpaper);
     }
@@ -593,13 +584,7 @@ void MainController::saveSettings()
         m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     SettingsData s;
     m_window->collectSettings(s);
-    s.listMode = m_state.listMode;
-    s.appliedMode = m_state.appliedMode;
-    s.movieBackColor = m_state.movieBackColor;
-    s.lastStaticIndex = m_state.lastStaticIndex;
-    s.staticList = m_state.staticList;
-    s.slideList = m_state.slideList;
-    s.movieList = m_state.movieList;
+    m_state.giveSettings(s);
     if (!SettingsFile::save(m_state.appDir, s))
         qWarning("set.ini could not be written in %s", qPrintable(m_state.appDir));
 }
