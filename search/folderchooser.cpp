@@ -3,7 +3,7 @@
 #include "drivelist.h"
 #include "folderlevels.h"
 
-#include "chrome/titlebar.h"
+#include "chrome/skinnedframe.h"
 #include "core/base/twips.h"
 
 #include <QComboBox>
@@ -15,22 +15,21 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 FolderChooser::FolderChooser(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_title(new TitleBar(this)),
-      m_drives(new QComboBox), m_folders(new QListWidget), m_path(new QLineEdit),
-      m_ok(new QPushButton(QStringLiteral("确 定"))),
-      m_cancel(new QPushButton(QStringLiteral("取 消"))), m_body(new QWidget(this))
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
+      m_title(new SkinnedFrame(this)), m_drives(new QComboBox), m_folders(new QListWidget),
+      m_path(new QLineEdit), m_ok(new QPushButton(QStringLiteral("确 定"))),
+      m_cancel(new QPushButton(QStringLiteral("取 消"))), m_body(new QWidget)
 {
     setObjectName(QStringLiteral("BrowserPath"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(QStringLiteral("选择目录"));
     m_title->setCaption(QStringLiteral("选择目录"));
-    // A fixed frame: only the close button.
-    m_title->minimizeButton()->hide();
-    m_title->maximizeButton()->hide();
+    m_title->setFixedSingle(true);
+    m_title->setTitleButtons(SkinnedFrame::CloseButton);
+    m_title->setCentralWidget(m_body);
     m_drives->setObjectName(QStringLiteral("Drive1"));
     m_folders->setObjectName(QStringLiteral("Dir1"));
     m_path->setObjectName(QStringLiteral("Text1"));
@@ -38,7 +37,10 @@ FolderChooser::FolderChooser(QWidget *parent)
     m_cancel->setObjectName(QStringLiteral("Command2"));
 
     auto *layout = new QVBoxLayout(m_body);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The content keeps its distance from the window's edge inside the frame's borders.
+    const int margin = Twips::toPixels(120);
+    const int side = std::max(0, margin - SkinnedFrame::borderWidth);
+    layout->setContentsMargins(side, margin / 2, side, side);
     layout->addWidget(m_drives);
     layout->addWidget(m_folders, 1);
     layout->addWidget(m_path);
@@ -58,7 +60,7 @@ FolderChooser::FolderChooser(QWidget *parent)
             [this](QListWidgetItem *item) { setFolder(item->data(Qt::UserRole).toString()); });
     connect(m_ok, &QPushButton::clicked, this, &FolderChooser::accept);
     connect(m_cancel, &QPushButton::clicked, this, &FolderChooser::cancel);
-    connect(m_title, &TitleBar::closeClicked, this, &QWidget::hide);
+    connect(m_title, &SkinnedFrame::closeClicked, this, &QWidget::hide);
 
     setFixedSize(Twips::toPixels(3975), Twips::toPixels(6165));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -109,13 +111,4 @@ void FolderChooser::cancel()
 {
     hide();
     deleteLater();
-}
-
-void FolderChooser::resizeEvent(QResizeEvent *)
-{
-    const int titleHeight = Twips::toPixels(480);
-    m_title->setGeometry(0, 0, width(), titleHeight);
-    const int margin = Twips::toPixels(120);
-    m_body->setGeometry(margin, titleHeight + margin / 2, width() - 2 * margin,
-                        height() - titleHeight - margin - margin / 2);
 }

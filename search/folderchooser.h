@@ -7,7 +7,7 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class TitleBar;
+class SkinnedFrame;
 
 // BrowserPath: picks the folder to search. A drive list (the mounted file systems), the folder
 // list of the chosen drive opened down to the current folder, and the chosen path, which the user
@@ -24,7 +24,7 @@ public:
     QLineEdit *pathBox() const { return m_path; }          // Text1
     QPushButton *okButton() const { return m_ok; }         // Command1
     QPushButton *cancelButton() const { return m_cancel; } // Command2
-    TitleBar *frame() const { return m_title; }
+    SkinnedFrame *frame() const { return m_title; }
 
     QString drive() const;
     QString folder() const { return m_folder; }
@@ -37,14 +37,11 @@ public:
 Q_SIGNALS:
     void chosen(const QString &path);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void accept();
     void cancel();
 
-    TitleBar *m_title;
+    SkinnedFrame *m_title;
     QComboBox *m_drives;
     QListWidget *m_folders;
     QLineEdit *m_path;

@@ -1,13 +1,13 @@
 #include "progresswindow.h"
 
-#include "chrome/titlebar.h"
+#include "chrome/skinnedframe.h"
 #include "core/base/twips.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QScreen>
-#include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -21,30 +21,28 @@ constexpr qint64 EventsEveryMs = 50;
 } // namespace
 
 ProgressWindow::ProgressWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_title(new TitleBar(this)),
-      m_bar(new QProgressBar(this))
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
+      m_title(new SkinnedFrame(this)), m_bar(new QProgressBar)
 {
     setObjectName(QStringLiteral("C"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    m_title->minimizeButton()->hide();
-    m_title->maximizeButton()->hide();
     m_title->setCaption(QStringLiteral("Velisto"));
-    setWindowTitle(QStringLiteral("Velisto"));
-    connect(m_title, &TitleBar::closeClicked, this, &QWidget::hide);
+    m_title->setFixedSingle(true);
+    m_title->setTitleButtons(SkinnedFrame::CloseButton);
+    connect(m_title, &SkinnedFrame::closeClicked, this, &QWidget::hide);
     m_bar->setObjectName(QStringLiteral("ProgressBar1"));
     m_bar->setRange(0, BarSteps);
     m_bar->setTextVisible(false);
+    m_bar->setFixedHeight(Twips::toPixels(240));
+
+    auto *inside = new QWidget;
+    m_title->setCentralWidget(inside);
+    auto *layout = new QVBoxLayout(inside);
+    const int side = std::max(0, Twips::toPixels(100) - SkinnedFrame::borderWidth);
+    layout->setContentsMargins(side, 0, side, 0);
+    layout->addWidget(m_bar, 0, Qt::AlignVCenter);
     setFixedSize(Twips::toPixels(6375), Twips::toPixels(1665));
     m_sinceEvents.start();
-}
-
-void ProgressWindow::resizeEvent(QResizeEvent *)
-{
-    m_title->setGeometry(0, 0, width(), Twips::toPixels(480));
-    const int barTop =
-        m_title->height() + (height() - m_title->height() - Twips::toPixels(240)) / 2;
-    m_bar->setGeometry(Twips::toPixels(100), barTop, width() - Twips::toPixels(200),
-                       Twips::toPixels(240));
 }
 
 void ProgressWindow::setCaption(const QString &caption)
@@ -52,7 +50,6 @@ void ProgressWindow::setCaption(const QString &caption)
     if (caption == m_title->caption())
         return;
     m_title->setCaption(caption);
-    setWindowTitle(caption);
 }
 
 void ProgressWindow::showWindow()

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class QProgressBar;
-class TitleBar;
+class SkinnedFrame;
 
 // A small fixed window with a progress bar: the size filter's progress window until the batch
 // window takes that place.
@@ -17,7 +17,7 @@ public:
     explicit ProgressWindow(QWidget *parent = nullptr);
 
     QProgressBar *bar() const { return m_bar; }
-    TitleBar *frame() const { return m_title; }
+    SkinnedFrame *frame() const { return m_title; }
     double percent() const { return m_percent; }
 
     void setCaption(const QString &caption) override;
@@ -27,11 +27,8 @@ public:
     void repaintNow() override;
     void closeWindow() override;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    TitleBar *m_title;
+    SkinnedFrame *m_title;
     QProgressBar *m_bar;
     double m_percent = 0;
     int m_paintedValue = -1;

@@ -6,7 +6,8 @@
 #include "browse/mediaplayerview.h"
 #include "browse/previewpane.h"
 #include "browse/webbrowserview.h"
-#include "chrome/titlebar.h"
+#include "chrome/skinnedframe.h"
+#include "chrome/titlebutton.h"
 #include "core/base/twips.h"
 #include "imaging/imagebox.h"
 #include "imaging/pictureloader.h"
@@ -24,7 +25,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
-#include <QToolButton>
 
 namespace
 {
@@ -72,8 +72,8 @@ QSize decodeLimit()
 SearchWindow::SearchWindow(Prompter &prompter, SizeFilter::Limits &limits, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_limits(limits),
       m_search(m_results, prompter), m_filter(m_results, limits, prompter),
-      m_title(new TitleBar(this)), m_client(new QWidget(this)), m_menuBar(new QMenuBar(m_client)),
-      m_fileMenu(new QMenu(this)), m_filterMenu(new QMenu(this)),
+      m_title(new SkinnedFrame(this)), m_client(new QWidget(m_title)),
+      m_menuBar(new QMenuBar(m_client)), m_fileMenu(new QMenu(this)), m_filterMenu(new QMenu(this)),
       m_splitter(new QSplitter(Qt::Horizontal, m_client)), m_left(new QWidget),
       m_prompt(new QLabel(promptText(), m_left)), m_pattern(new QLineEdit(m_left)),
       m_folder(new QLineEdit(m_left)), m_browse(new QPushButton(QStringLiteral("浏览"), m_left)),
@@ -83,7 +83,6 @@ SearchWindow::SearchWindow(Prompter &prompter, SizeFilter::Limits &limits, QWidg
 {
     setObjectName(QStringLiteral("FindPic"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(caption());
     m_title->setCaption(caption());
     m_title->maximizeButton()->setToolTip(QStringLiteral("最大化"));
     m_client->setObjectName(QStringLiteral("ActiveBar21"));
@@ -142,9 +141,9 @@ SearchWindow::SearchWindow(Prompter &prompter, SizeFilter::Limits &limits, QWidg
     };
     m_filter.walkEnded = [this](const SizeFilter::Outcome &outcome) { filterEnded(outcome); };
 
-    connect(m_title, &TitleBar::closeClicked, this, &QWidget::hide);
-    connect(m_title, &TitleBar::minimizeClicked, this, &QWidget::showMinimized);
-    connect(m_title, &TitleBar::maximizeClicked, this, &SearchWindow::toggleMaximize);
+    connect(m_title, &SkinnedFrame::closeClicked, this, &QWidget::hide);
+    connect(m_title, &SkinnedFrame::minimizeClicked, this, &QWidget::showMinimized);
+    connect(m_title, &SkinnedFrame::maximizeClicked, this, &SearchWindow::toggleMaximize);
     connect(m_browse, &QPushButton::clicked, this, &SearchWindow::showFolderChooser);
     connect(m_start, &QPushButton::clicked, this, &SearchWindow::search);
     connect(m_list, &QListView::clicked, this, &SearchWindow::resultClicked);
@@ -318,7 +317,6 @@ void SearchWindow::resizeEvent(QResizeEvent *)
 
 void SearchWindow::layOut()
 {
-    m_title->setGeometry(0, 0, width(), px(480));
     const int w = width() - px(240), h = height() - px(600);
     m_client->setGeometry(px(120), px(480), w, h);
 

@@ -23,7 +23,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QSplitter;
-class TitleBar;
+class SkinnedFrame;
 
 // FindPic: finds files by a name pattern in a folder and the folders below it, lists them,
 // previews the one clicked, filters them by picture size and hands them to the wallpaper list.
@@ -48,7 +48,7 @@ public:
     QMenuBar *menuBar() const { return m_menuBar; }
     QMenu *fileMenu() const { return m_fileMenu; } // MunFile, also List1's context menu
     QMenu *filterMenu() const { return m_filterMenu; }
-    TitleBar *frame() const { return m_title; }
+    SkinnedFrame *frame() const { return m_title; }
     QAction *action(const QString &toolName) const { return m_actions.value(toolName); }
     ResultList &results() { return m_results; }
     SizeFilter::Limits &limits() { return m_limits; }
@@ -101,7 +101,7 @@ private:
     PictureSearch m_search;
     SizeFilter m_filter;
 
-    TitleBar *m_title;
+    SkinnedFrame *m_title;
     QWidget *m_client;
     QMenuBar *m_menuBar;
     QMenu *m_fileMenu;

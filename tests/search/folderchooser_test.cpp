@@ -2,7 +2,8 @@
 // box and its three ways out.
 #include "fixturetree.h"
 
-#include "chrome/titlebar.h"
+#include "chrome/skinnedframe.h"
+#include "chrome/titlebutton.h"
 #include "search/drivelist.h"
 #include "search/folderchooser.h"
 #include "search/searchlauncher.h"
@@ -17,7 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace
@@ -138,7 +138,7 @@ TEST_F(FolderChooserTest, CloseButtonHidesAndTheNextShowingKeepsEverything)
     QPointer<FolderChooser> first = chooser();
     chooser()->setFolder(tree.path(QStringLiteral("photos/2023")));
     chooser()->pathBox()->setText(QStringLiteral("typed"));
-    chooser()->frame()->closeButton()->click();
+    QTest::mouseClick(chooser()->frame()->closeButton(), Qt::LeftButton);
     flushDeletes();
     ASSERT_FALSE(first.isNull());
     EXPECT_FALSE(first->isVisible());

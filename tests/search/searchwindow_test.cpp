@@ -4,7 +4,8 @@
 #include "fixturetree.h"
 
 #include "browse/previewpane.h"
-#include "chrome/titlebar.h"
+#include "chrome/skinnedframe.h"
+#include "chrome/titlebutton.h"
 #include "core/appstate.h"
 #include "core/base/twips.h"
 #include "imaging/imagebox.h"
@@ -29,7 +30,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTest>
-#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace
@@ -288,19 +288,29 @@ TEST_F(SearchWindowTest, FilterReportsToTheProgressWindowItIsGiven)
     EXPECT_EQ(w()->results().count(), 0);
 }
 
+TEST_F(SearchWindowTest, IsBorderlessInAResizableSkinnedFrame)
+{
+    EXPECT_TRUE(w()->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(w()->frame()->isFixedSingle());
+    EXPECT_EQ(w()->windowTitle(), QStringLiteral("搜索"));
+    // The menus and lists lie on the frame, inside its borders.
+    EXPECT_EQ(w()->toolArea()->parentWidget(), w()->frame());
+    EXPECT_TRUE(w()->frame()->innerRect().contains(w()->toolArea()->geometry()));
+}
+
 TEST_F(SearchWindowTest, TitleButtonsMinimiseToggleMaximiseAndHide)
 {
-    TitleBar *frame = w()->frame();
-    frame->maximizeButton()->click();
+    SkinnedFrame *frame = w()->frame();
+    QTest::mouseClick(frame->maximizeButton(), Qt::LeftButton);
     EXPECT_TRUE(w()->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(frame->maximizeValue(), 3);
     EXPECT_EQ(frame->maximizeButton()->toolTip(), QStringLiteral("还原"));
-    frame->maximizeButton()->click();
+    QTest::mouseClick(frame->maximizeButton(), Qt::LeftButton);
     EXPECT_FALSE(w()->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(frame->maximizeValue(), 1);
     EXPECT_EQ(frame->maximizeButton()->toolTip(), QStringLiteral("最大化"));
 
-    frame->minimizeButton()->click();
+    QTest::mouseClick(frame->minimizeButton(), Qt::LeftButton);
     EXPECT_TRUE(w()->windowState() & Qt::WindowMinimized);
     w()->toggleMaximize(); // nothing while minimised
     EXPECT_FALSE(w()->windowState() & Qt::WindowMaximized);
@@ -308,7 +318,7 @@ TEST_F(SearchWindowTest, TitleButtonsMinimiseToggleMaximiseAndHide)
     EXPECT_FALSE(w()->windowState() & Qt::WindowMinimized);
 
     w()->patternBox()->setText(QStringLiteral("*.jpg"));
-    frame->closeButton()->click();
+    QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(w()->isVisible());
     flushDeletes();
     ASSERT_NE(w(), nullptr); // hidden, still loaded with its texts
@@ -385,7 +395,9 @@ TEST_F(SearchWindowTest, ShowsResultsAndAPreviewedPicture)
     EXPECT_TRUE(w()->status()->text().contains(QStringLiteral("1024*640")));
 
     // What the X server shows, not what the widgets would paint; the grab is asked on the same
-    // connection after the paint, so the server answers with the painted window.
+    // connection after the paint, so the server answers with the painted window. The frame's
+    // own pending updates go first, lest they land after the grab.
+    QCoreApplication::processEvents();
     w()->repaint();
     const QImage shot =
         w()->screen()->grabWindow(0, w()->x(), w()->y(), w()->width(), w()->height()).toImage();
