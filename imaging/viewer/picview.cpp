@@ -6,7 +6,8 @@
 #include "browse/mediaplayerview.h"
 #include "browse/previewpane.h"
 #include "browse/webbrowserview.h"
-#include "chrome/titlebar.h"
+#include "chrome/skinnedframe.h"
+#include "chrome/titlebutton.h"
 #include "core/appstate.h"
 #include "core/base/twips.h"
 #include "imaging/effects/pictureeffects.h"
@@ -21,7 +22,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace
@@ -67,13 +67,12 @@ QStyle::StandardPixmap iconOf(const QString &tool)
 PicView::PicView(AppState &state, Prompter &prompter, PictureSaveDialog *saveDialog,
                  QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_state(state),
-      m_title(new TitleBar), m_bar(new QWidget), m_menuBar(new QMenuBar),
+      m_title(new SkinnedFrame(this)), m_bar(new QWidget), m_menuBar(new QMenuBar),
       m_toolBar(new QToolBar(QStringLiteral("ActiveBar21"))),
       m_preview(new PreviewPane(PreviewPane::Kind::Viewer)), m_progress(new ProgressStrip),
       m_status(new QLabel)
 {
     setObjectName(QStringLiteral("PicView"));
-    setWindowTitle(caption());
     setAttribute(Qt::WA_QuitOnClose, false);
     if (!saveDialog) {
         m_ownSaveDialog = std::make_unique<FileSaveDialog>(this);
@@ -84,19 +83,16 @@ PicView::PicView(AppState &state, Prompter &prompter, PictureSaveDialog *saveDia
 
     m_title->setCaption(caption());
     m_title->maximizeButton()->setToolTip(QStringLiteral("最大化"));
-    connect(m_title, &TitleBar::closeClicked, this, &PicView::backToMain);
-    connect(m_title, &TitleBar::minimizeClicked, this, &QWidget::showMinimized);
-    connect(m_title, &TitleBar::maximizeClicked, this, &PicView::toggleMaximize);
+    connect(m_title, &SkinnedFrame::closeClicked, this, &PicView::backToMain);
+    connect(m_title, &SkinnedFrame::minimizeClicked, this, &QWidget::showMinimized);
+    connect(m_title, &SkinnedFrame::maximizeClicked, this, &PicView::toggleMaximize);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    outer->addWidget(m_title);
     m_bar->setObjectName(QStringLiteral("ActiveBar21"));
-    outer->addWidget(m_bar, 1);
+    m_title->setCentralWidget(m_bar);
 
     auto *inside = new QVBoxLayout(m_bar);
-    const int margin = Twips::toPixels(120);
+    // The bar keeps its distance from the window's edge, counted from inside the borders.
+    const int margin = std::max(0, Twips::toPixels(120) - SkinnedFrame::borderWidth);
     inside->setContentsMargins(margin, 0, margin, margin);
     inside->setSpacing(2);
     m_menuBar->setNativeMenuBar(false);

@@ -20,7 +20,7 @@ class QAction;
 class QLabel;
 class QMenuBar;
 class QToolBar;
-class TitleBar;
+class SkinnedFrame;
 
 // PicView, the picture viewer and editor: one file of a list at full window size, with zoom,
 // flips, the sixteen effects and their undo, stepping through the list, saving, copying, adding
@@ -68,7 +68,7 @@ public:
     PreviewPane *preview() const { return m_preview; }
     ProgressStrip *progressBar() const { return m_progress; }
     QLabel *status() const { return m_status; }
-    TitleBar *frame() const { return m_title; }
+    SkinnedFrame *frame() const { return m_title; }
     QMenuBar *menuBar() const { return m_menuBar; }
     QToolBar *toolBar() const { return m_toolBar; }
 
@@ -96,7 +96,7 @@ private:
     AppState &m_state;
     std::unique_ptr<PictureSaveDialog> m_ownSaveDialog;
     std::unique_ptr<ViewerController> m_controller;
-    TitleBar *m_title;
+    SkinnedFrame *m_title;
     QWidget *m_bar;
     QMenuBar *m_menuBar;
     QToolBar *m_toolBar;

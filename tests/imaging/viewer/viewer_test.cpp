@@ -4,6 +4,7 @@
 
 #include "browse/previewpane.h"
 #include "browse/webbrowserview.h"
+#include "chrome/skinnedframe.h"
 #include "core/appstate.h"
 #include "imaging/imagebox.h"
 #include "imaging/viewer/picview.h"
@@ -114,6 +115,21 @@ TEST_F(ViewerTest, OpeningFromTheFileListHidesTheMainWindowAndShowsThePicture)
     EXPECT_FALSE(state.pictureModified);
     EXPECT_EQ(shown(), gradient());
     EXPECT_TRUE(viewer->status()->text().startsWith(QStringLiteral("文件：") + a));
+}
+
+TEST_F(ViewerTest, SitsInAResizableSkinnedFrameWhoseCloseGoesBackToTheMainWindow)
+{
+    openFromFolder({write("a.png", gradient())}, 0);
+    EXPECT_TRUE(viewer->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(viewer->frame()->isFixedSingle());
+    EXPECT_EQ(viewer->frame()->caption(), QStringLiteral("文件查看"));
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("文件查看"));
+    EXPECT_TRUE(viewer->frame()->innerRect().contains(
+        viewer->menuBar()->geometry().translated(viewer->menuBar()->parentWidget()->pos())));
+
+    Q_EMIT viewer->frame()->closeClicked();
+    EXPECT_FALSE(viewer->isVisible());
+    EXPECT_TRUE(mainShown);
 }
 
 TEST_F(ViewerTest, OpeningFromTheMainImageBoxShowsTheCurrentRowOfTheWallpaperList)
