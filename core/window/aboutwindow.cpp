@@ -1,10 +1,11 @@
 #include "aboutwindow.h"
 
-#include <QDialogButtonBox>
+#include "chrome/skinnedbutton.h"
+#include "chrome/skinnedframe.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 QString AboutWindow::versionText()
@@ -12,11 +13,18 @@ QString AboutWindow::versionText()
     return QStringLiteral("版本 4.0.0");
 }
 
-AboutWindow::AboutWindow(const QString &appDir, QWidget *parent) : QDialog(parent)
+AboutWindow::AboutWindow(const QString &appDir, QWidget *parent)
+    : QDialog(parent), m_frame(new SkinnedFrame(this)),
+      m_ok(new SkinnedButton(QStringLiteral("确定")))
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("关于Velisto"));
-    auto *layout = new QVBoxLayout(this);
+    m_frame->setCaption(QStringLiteral("关于Velisto"));
+    m_frame->setFixedSingle(true);
+    m_frame->setTitleButtons(SkinnedFrame::CloseButton);
+    connect(m_frame, &SkinnedFrame::closeClicked, this, &QDialog::reject);
+
+    auto *inside = new QWidget;
+    auto *layout = new QVBoxLayout(inside);
     auto *top = new QHBoxLayout;
     layout->addLayout(top);
     auto *icon = new QLabel;
@@ -30,8 +38,14 @@ AboutWindow::AboutWindow(const QString &appDir, QWidget *parent) : QDialog(paren
                        "<p>本程序使用 Qt、libjpeg-turbo、libsodium、SANE 与 GStreamer。</p>"));
     text->setTextFormat(Qt::RichText);
     top->addWidget(text, 1);
-    auto *buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    layout->addWidget(buttons);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setMinimumWidth(m_ok->sizeHint().width() * 2);
+    layout->addWidget(m_ok, 0, Qt::AlignRight);
+    connect(m_ok, &SkinnedButton::clicked, this, &QDialog::accept);
+
+    // A fixed frame does not resize, so the window takes the room its content asks for.
+    const QSize content = layout->sizeHint();
+    m_frame->setCentralWidget(inside);
+    setFixedSize(content + QSize(2 * SkinnedFrame::borderWidth,
+                                 SkinnedFrame::titleHeight + SkinnedFrame::borderWidth));
 }

@@ -1,8 +1,10 @@
 // The main window carries every settings value into its controls and back unchanged.
 #include "browse/fileview.h"
+#include "chrome/skinnedbutton.h"
 #include "chrome/skinnedframe.h"
 #include "chrome/titlebutton.h"
 #include "core/settingsfile.h"
+#include "core/window/aboutwindow.h"
 #include "core/window/mainwindow.h"
 
 #include <QSplitter>
@@ -118,4 +120,24 @@ TEST(MainWindow, SplitterBarsKeepTheirDistance)
     w.collectSettings(out);
     EXPECT_GE(out.folderTreeWidth, 390);
     EXPECT_GE(out.fileListHeight, 390);
+}
+
+TEST(AboutWindow, SitsInAFixedSkinnedFrameWhoseCloseDismissesIt)
+{
+    AboutWindow about(QString{});
+    EXPECT_TRUE(about.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(about.frame()->isFixedSingle());
+    EXPECT_EQ(about.frame()->titleButtons(), SkinnedFrame::TitleButtons(SkinnedFrame::CloseButton));
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("关于Velisto"));
+    EXPECT_EQ(about.okButton()->caption(), QStringLiteral("确定"));
+
+    about.show();
+    Q_EMIT about.frame()->closeClicked();
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(about.result(), QDialog::Rejected);
+
+    about.show();
+    Q_EMIT about.okButton()->clicked();
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(about.result(), QDialog::Accepted);
 }
