@@ -3,6 +3,7 @@
 #include "fieldcheck.h"
 #include "regioneditor.h"
 
+#include "chrome/skinnedbutton.h"
 #include "core/base/twips.h"
 
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include <algorithm>
 
@@ -128,12 +128,12 @@ ActiveWallpaperPanel::ActiveWallpaperPanel(QWidget *parent) : QWidget(parent)
     combo1->addItems(schemeNames());
     label(frame12, QStringLiteral("静态图片："), 240, 1320, 975, 255);
     screenQuietPic = place(new QLineEdit, frame12, 1200, 1200, 2175, 390, "ScreenQuietPic");
-    hlbPanel4 =
-        place(new QPushButton(QStringLiteral("浏览")), frame12, 3480, 1200, 735, 375, "HLBPanel4");
+    hlbPanel4 = place(new SkinnedButton(QStringLiteral("浏览")), frame12, 3480, 1200, 735, 375,
+                      "HLBPanel4");
     label(frame12, QStringLiteral("背景音乐："), 240, 2040, 1095, 255);
     movieBackMusic = place(new QLineEdit, frame12, 1200, 1920, 2175, 375, "MovieBackMusic");
-    hlbPanel1 =
-        place(new QPushButton(QStringLiteral("浏览")), frame12, 3480, 1920, 735, 375, "HLBPanel1");
+    hlbPanel1 = place(new SkinnedButton(QStringLiteral("浏览")), frame12, 3480, 1920, 735, 375,
+                      "HLBPanel1");
     label(frame12, QStringLiteral("活动区域设置："), 240, 2640, 1455, 255);
     picture1 = place(new RegionEditor, frame12, 960, 3000, 2535, 1901, "Picture1");
     label(frame12, QStringLiteral("注：当全屏为Flash格式动画时，会将活动区域盖住。"), 120, 5040,
@@ -148,8 +148,8 @@ ActiveWallpaperPanel::ActiveWallpaperPanel(QWidget *parent) : QWidget(parent)
     movieChangeTime = place(new QLineEdit, frame11, 2160, 720, 615, 375, "MovieChangeTime");
     movieChangeTime->setToolTip(QStringLiteral("设为0不更换"));
     label(frame11, QStringLiteral("分"), 2880, 840, 255, 255);
-    command1 = place(new QPushButton(QStringLiteral("设置动画背景颜色")), frame11, 360, 1320, 2175,
-                     615, "Command1");
+    command1 = place(new SkinnedButton(QStringLiteral("设置动画背景颜色")), frame11, 360, 1320,
+                     2175, 615, "Command1");
     pBackColor = place(new QLabel, frame11, 360, 2040, 975, 495, "PBackColor");
     pBackColor->setAutoFillBackground(true);
     pBackColor->setFrameShape(QFrame::Box);
@@ -186,9 +186,9 @@ ActiveWallpaperPanel::ActiveWallpaperPanel(QWidget *parent) : QWidget(parent)
 
     for (QLineEdit *field : {delaytime, filtertime, movieChangeTime})
         field->installEventFilter(this);
-    connect(command1, &QPushButton::clicked, this, &ActiveWallpaperPanel::chooseBackColour);
-    connect(hlbPanel4, &QPushButton::clicked, this, &ActiveWallpaperPanel::choosePicture);
-    connect(hlbPanel1, &QPushButton::clicked, this, &ActiveWallpaperPanel::chooseMusic);
+    connect(command1, &SkinnedButton::clicked, this, &ActiveWallpaperPanel::chooseBackColour);
+    connect(hlbPanel4, &SkinnedButton::clicked, this, &ActiveWallpaperPanel::choosePicture);
+    connect(hlbPanel1, &SkinnedButton::clicked, this, &ActiveWallpaperPanel::chooseMusic);
 }
 
 ActiveWallpaperPanel::~ActiveWallpaperPanel() = default;

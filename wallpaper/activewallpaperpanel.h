@@ -11,9 +11,9 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class Prompter;
 class RegionEditor;
+class SkinnedButton;
 
 // The settings page of the active wallpaper: the scheme, the static picture and music, the
 // active region, the movie options and the slideshow's transition and times. Its controls keep
@@ -27,13 +27,13 @@ public:
 
     QComboBox *combo1;         // scheme
     QLineEdit *screenQuietPic; // static picture
-    QPushButton *hlbPanel4;    // browse for the static picture
+    SkinnedButton *hlbPanel4;  // browse for the static picture
     QLineEdit *movieBackMusic; // background music
-    QPushButton *hlbPanel1;    // browse for the music
+    SkinnedButton *hlbPanel1;  // browse for the music
     RegionEditor *picture1;    // active region
     QCheckBox *movieTrack;
     QLineEdit *movieChangeTime; // minutes
-    QPushButton *command1;      // movie background colour
+    SkinnedButton *command1;    // movie background colour
     QLabel *pBackColor;         // colour swatch
     QLineEdit *filtertime;      // seconds
     QLineEdit *delaytime;       // seconds

@@ -1,5 +1,6 @@
 #include "mouse.h"
 
+#include "chrome/skinnedbutton.h"
 #include "tests/support/scriptedprompter.h"
 #include "wallpaper/activewallpaperpanel.h"
 #include "wallpaper/movietimer.h"
@@ -16,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
