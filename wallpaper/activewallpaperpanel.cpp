@@ -3,10 +3,11 @@
 #include "fieldcheck.h"
 #include "regioneditor.h"
 
+#include "chrome/skinnedcheckbox.h"
+
 #include "chrome/skinnedbutton.h"
 #include "core/base/twips.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -141,9 +142,8 @@ ActiveWallpaperPanel::ActiveWallpaperPanel(QWidget *parent) : QWidget(parent)
 
     auto *frame11 = place(new QGroupBox(QStringLiteral("动画壁纸（此设置对swf动画无效）设置")),
                           this, 4800, 2760, 3495, 3135, "Frame11");
-    movieTrack = place(new QCheckBox(QStringLiteral("是否显示轨道、控制台")), frame11, 240, 360,
-                       2895, 255, "MovieTrack");
-    movieTrack->setTristate(true);
+    movieTrack = place(new SkinnedCheckBox(QStringLiteral("是否显示轨道、控制台")), frame11, 240,
+                       360, 2895, 255, "MovieTrack");
     label(frame11, QStringLiteral("动画间隔时间"), 360, 840, 1455, 255);
     movieChangeTime = place(new QLineEdit, frame11, 2160, 720, 615, 375, "MovieChangeTime");
     movieChangeTime->setToolTip(QStringLiteral("设为0不更换"));
@@ -170,12 +170,10 @@ ActiveWallpaperPanel::ActiveWallpaperPanel(QWidget *parent) : QWidget(parent)
     delaytime = place(new QLineEdit, timeDud, 2160, 480, 615, 375, "delaytime");
     spaceOutPast(label5, delaytime);
     delaytime->setToolTip(QStringLiteral("输入1-86400（24小时）之间的整数"));
-    randombegin = place(new QCheckBox(QStringLiteral("随机选取开始点")), timeDud, 240, 960, 2655,
-                        255, "randombegin");
-    randombegin->setTristate(true);
-    stretchpic = place(new QCheckBox(QStringLiteral("是图片总是充满更换区域")), timeDud, 240, 1320,
-                       2775, 255, "stretchpic");
-    stretchpic->setTristate(true);
+    randombegin = place(new SkinnedCheckBox(QStringLiteral("随机选取开始点")), timeDud, 240, 960,
+                        2655, 255, "randombegin");
+    stretchpic = place(new SkinnedCheckBox(QStringLiteral("是图片总是充满更换区域")), timeDud, 240,
+                       1320, 2775, 255, "stretchpic");
     tranmethod = place(new QComboBox, timeDud, 240, 1680, 2655, 300, "tranmethod");
     tranmethod->setEditable(true);
     tranmethod->addItems(transitionNames());

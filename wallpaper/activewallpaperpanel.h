@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class QCheckBox;
+class SkinnedCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -31,14 +31,14 @@ public:
     QLineEdit *movieBackMusic; // background music
     SkinnedButton *hlbPanel1;  // browse for the music
     RegionEditor *picture1;    // active region
-    QCheckBox *movieTrack;
+    SkinnedCheckBox *movieTrack;
     QLineEdit *movieChangeTime; // minutes
     SkinnedButton *command1;    // movie background colour
     QLabel *pBackColor;         // colour swatch
     QLineEdit *filtertime;      // seconds
     QLineEdit *delaytime;       // seconds
-    QCheckBox *randombegin;
-    QCheckBox *stretchpic;
+    SkinnedCheckBox *randombegin;
+    SkinnedCheckBox *stretchpic;
     QComboBox *tranmethod;
 
     static QStringList schemeNames();

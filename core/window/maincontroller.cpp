@@ -10,6 +10,7 @@
 #include "browse/mediaplayerview.h"
 #include "browse/previewpane.h"
 #include "browse/webbrowserview.h"
+#include "chrome/skinnedcheckbox.h"
 #include "chrome/skinnedframe.h"
 #include "chrome/titlebutton.h"
 #include "core/appstate.h"
@@ -41,7 +42,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QDateTime>
@@ -427,16 +427,6 @@ void MainController::applyOptions()
     jpeg.smoothing = o->text2->text();
 }
 
-namespace
-{
-
-int checkValue(const QCheckBox *box)
-{
-    return box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::PartiallyChecked ? 2 : 0;
-}
-
-} // namespace
-
 ActivePageSettings MainController::pageSettings() const
 {
     const ActiveWallpaperPanel *w = m_window->wallSetFrame();
@@ -444,12 +434,12 @@ ActivePageSettings MainController::pageSettings() const
     p.scheme = w->combo1->currentIndex();
     p.screenQuietPic = w->screenQuietPic->text();
     p.movieBackMusic = w->movieBackMusic->text();
-    p.movieTrack = checkValue(w->movieTrack);
+    p.movieTrack = w->movieTrack->value();
     p.tranMethod = w->transitionIndex();
     p.filterTime = w->filtertime->text();
     p.delayTime = w->delaytime->text();
-    p.randomBegin = checkValue(w->randombegin);
-    p.stretchPic = checkValue(w->stretchpic);
+    p.randomBegin = w->randombegin->value();
+    p.stretchPic = w->stretchpic->value();
     p.region = w->picture1->region();
     p.regionPicture = ActiveRegion::pictureSize;
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -5,6 +5,7 @@
 #include "browse/fileview.h"
 #include "browse/foldertree.h"
 #include "browse/previewpane.h"
+#include "chrome/skinnedcheckbox.h"
 #include "chrome/skinnedframe.h"
 #include "chrome/titlebutton.h"
 #include "core/base/twips.h"
@@ -14,7 +15,6 @@
 #include "wallpaper/regioneditor.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -43,23 +43,6 @@ int px(float twips)
 float twips(int pixels)
 {
     return float(Twips::fromPixels(pixels));
-}
-
-Qt::CheckState checkState(qint32 value)
-{
-    return value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
-}
-
-qint32 checkValue(const QCheckBox *box)
-{
-    switch (box->checkState()) {
-    case Qt::Checked:
-        return 1;
-    case Qt::PartiallyChecked:
-        return 2;
-    default:
-        return 0;
-    }
 }
 
 } // namespace
@@ -361,8 +344,8 @@ void MainWindow::applySettings(const SettingsData &s)
     ActiveWallpaperPanel *w = m_wallSet;
     w->filtertime->setText(s.filtertime);
     w->delaytime->setText(s.delaytime);
-    w->randombegin->setCheckState(checkState(s.randomBegin));
-    w->stretchpic->setCheckState(checkState(s.stretchPic));
+    w->randombegin->setValue(s.randomBegin);
+    w->stretchpic->setValue(s.stretchPic);
     w->tranmethod->setCurrentIndex(s.tranMethod);
     w->screenQuietPic->setText(s.screenQuietPic);
     w->movieBackMusic->setText(s.movieBackMusic);
@@ -370,7 +353,7 @@ void MainWindow::applySettings(const SettingsData &s)
     w->movieChangeTime->setText(s.movieChangeTime);
     w->combo1->setCurrentIndex(s.scheme);
     w->picture1->setRegion(QRectF(s.regionLeft, s.regionTop, s.regionWidth, s.regionHeight));
-    w->movieTrack->setCheckState(checkState(s.movieTrack));
+    w->movieTrack->setValue(s.movieTrack);
 }
 
 void MainWindow::collectSettings(SettingsData &s) const
@@ -419,8 +402,8 @@ void MainWindow::collectSettings(SettingsData &s) const
     const ActiveWallpaperPanel *w = m_wallSet;
     s.filtertime = w->filtertime->text();
     s.delaytime = w->delaytime->text();
-    s.randomBegin = checkValue(w->randombegin);
-    s.stretchPic = checkValue(w->stretchpic);
+    s.randomBegin = w->randombegin->value();
+    s.stretchPic = w->stretchpic->value();
     s.tranMethod = qint16(w->tranmethod->currentIndex());
     s.screenQuietPic = w->screenQuietPic->text();
     s.movieBackMusic = w->movieBackMusic->text();
@@ -431,5 +414,5 @@ void MainWindow::collectSettings(SettingsData &s) const
     s.regionWidth = float(r.width());
     s.regionLeft = float(r.left());
     s.regionHeight = float(r.height());
-    s.movieTrack = checkValue(w->movieTrack);
+    s.movieTrack = w->movieTrack->value();
 }

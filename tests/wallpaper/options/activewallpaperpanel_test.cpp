@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
+#include "chrome/skinnedcheckbox.h"
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
@@ -277,9 +277,9 @@ TEST_F(PanelTest, ControlsLieInsideTheirFrames)
     panel.movieChangeTime->setText(QStringLiteral("0"));
     panel.filtertime->setText(QStringLiteral("3"));
     panel.delaytime->setText(QStringLiteral("10"));
-    panel.movieTrack->setCheckState(Qt::Checked);
-    panel.randombegin->setCheckState(Qt::Checked);
-    panel.stretchpic->setCheckState(Qt::Checked);
+    panel.movieTrack->setValue(1);
+    panel.randombegin->setValue(1);
+    panel.stretchpic->setValue(1);
     panel.tranmethod->setCurrentIndex(1);
     panel.setBackColor(0);
     EXPECT_EQ(panel.transitionIndex(), 1);
