@@ -3,9 +3,9 @@
 #include "core/base/linereader.h"
 #include "core/base/linewriter.h"
 #include "core/base/prompter.h"
+#include "core/base/savedfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <array>
 
 namespace
@@ -91,18 +91,6 @@ QByteArray readAll(const QString &path, bool &readable)
     QFile f(path);
     readable = f.open(QIODevice::ReadOnly) && f.size() <= MaxFileSize;
     return readable ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
 }
 
 } // namespace
@@ -280,7 +268,7 @@ SettingsData SettingsFile::load(const QString &appDir, const QString &firstFolde
     }
 
     const QByteArray defaults = firstRunContent(appDir, firstFolder);
-    const bool written = writeFile(path, defaults);
+    const bool written = SavedFile::write(path, defaults);
     if (turnOnAutostart)
         turnOnAutostart();
     if (written) {
@@ -294,5 +282,5 @@ SettingsData SettingsFile::load(const QString &appDir, const QString &firstFolde
 
 bool SettingsFile::save(const QString &appDir, const SettingsData &data)
 {
-    return writeFile(appDir + fileName(), serialize(data));
+    return SavedFile::write(appDir + fileName(), serialize(data));
 }

@@ -1,8 +1,8 @@
 #include "jpegwriter.h"
 
 #include "core/base/numbertext.h"
+#include "core/base/savedfile.h"
 
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
@@ -94,8 +94,5 @@ bool JpegWriter::write(const QImage &image, const QString &path, const JpegOptio
     const QByteArray bytes = encode(image, options);
     if (bytes.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return SavedFile::write(path, bytes);
 }

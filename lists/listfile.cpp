@@ -1,10 +1,11 @@
 #include "listfile.h"
 
+#include "core/base/savedfile.h"
+
 #include "core/base/linereader.h"
 #include "core/base/linewriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace
 {
@@ -60,13 +61,5 @@ std::optional<QByteArray> ListFile::readFile(const QString &fileName)
 
 bool ListFile::writeFile(const QString &fileName, const QStringList &paths)
 {
-    const QByteArray bytes = serialize(paths);
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return SavedFile::write(fileName, serialize(paths));
 }

@@ -1,5 +1,7 @@
 #include "wallpaperlists.h"
 
+#include "core/base/savedfile.h"
+
 #include "addrule.h"
 #include "listfile.h"
 
@@ -9,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
-#include <QSaveFile>
 #include <QStringListModel>
 #include <algorithm>
 
@@ -31,31 +32,6 @@ QString copyTarget(const QString &chosen, const QString &source)
     const QString name = QFileInfo(source).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? chosen : chosen + name.mid(dot);
-}
-
-// Written through a temporary file, so copying a file onto itself or failing half way never
-// damages the target.
-bool copyFile(const QString &from, const QString &to)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray chunk;
-    while (!in.atEnd()) {
-        chunk = in.read(1 << 20);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    if (in.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
 }
 
 } // namespace
@@ -266,7 +242,7 @@ void WallpaperLists::saveCurrentFileAs(const QString &fileListSelection)
     if (!chosen || chosen->isEmpty())
         return;
     const QString source = m_state.viewerFromFileList ? fileListSelection : rowText(focusedRow());
-    if (source.isEmpty() || !copyFile(source, copyTarget(*chosen, source)))
+    if (source.isEmpty() || !SavedFile::copy(source, copyTarget(*chosen, source)))
         m_prompter.message(copyFailedMessage());
 }
 

@@ -1,5 +1,7 @@
 #include "activepagewriter.h"
 
+#include "core/base/savedfile.h"
+
 #include "clockrandom.h"
 #include "movieobjectwriter.h"
 #include "pagelines.h"
@@ -12,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 #include <optional>
 
@@ -41,12 +42,6 @@ std::optional<QByteArray> firstLine(const QString &path)
     if (line.endsWith('\r'))
         line.chop(1);
     return line;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 } // namespace
@@ -130,7 +125,7 @@ ActivePageWriter::Result ActivePageWriter::write(const ActivePageSettings &setti
         emptyListMessage(scheme, m_state.slideList.isEmpty(), m_state.movieList.isEmpty());
     if (!empty.isEmpty()) {
         // The page is left as far as it got: the head alone.
-        writeFile(pagePath(), page.bytes());
+        SavedFile::write(pagePath(), page.bytes());
         m_prompter.message(empty);
         return Result::EmptyList;
     }
@@ -216,15 +211,15 @@ ActivePageWriter::Result ActivePageWriter::write(const ActivePageSettings &setti
         QFile old(scriptPath());
         if (old.open(QIODevice::ReadOnly))
             oldScript = old.readAll();
-        if (!writeFile(scriptPath(), script)) {
+        if (!SavedFile::write(scriptPath(), script)) {
             m_prompter.message(writeFailedMessage(scriptPath()));
             return Result::Failed;
         }
     }
-    if (!writeFile(pagePath(), page.bytes())) {
+    if (!SavedFile::write(pagePath(), page.bytes())) {
         if (hasScript) {
             if (oldScript)
-                writeFile(scriptPath(), *oldScript);
+                SavedFile::write(scriptPath(), *oldScript);
             else
                 QFile::remove(scriptPath());
         }

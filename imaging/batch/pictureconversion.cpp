@@ -1,12 +1,12 @@
 #include "pictureconversion.h"
 
+#include "core/base/savedfile.h"
+
 #include "batchtarget.h"
 #include "orderedwork.h"
 #include "picturedecoder.h"
 
 #include "imaging/jpegwriter.h"
-
-#include <QSaveFile>
 
 namespace
 {
@@ -17,14 +17,6 @@ struct Prepared {
     QSize pictureSize;
     QByteArray jpeg;
 };
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
-}
 
 } // namespace
 
@@ -62,7 +54,7 @@ PictureConversion::run(const QStringList &paths, const QString &tag, const JpegO
     for (int i = 0; i < count; ++i) {
         Prepared p = work.take(i);
         const QString target = BatchTarget::path(paths.at(i), tag);
-        if (p.failure == Failure::None && !writeFile(target, p.jpeg))
+        if (p.failure == Failure::None && !SavedFile::write(target, p.jpeg))
             p.failure = Failure::Unwritable;
         if (p.failure != Failure::None) {
             outcome.failure = p.failure;

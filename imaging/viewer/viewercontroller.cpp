@@ -1,5 +1,7 @@
 #include "viewercontroller.h"
 
+#include "core/base/savedfile.h"
+
 #include "backgroundtask.h"
 #include "copyname.h"
 #include "picturesavedialog.h"
@@ -18,32 +20,7 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <cmath>
-
-namespace
-{
-
-// Through a temporary file, so a failed copy never leaves half a target.
-bool copyBytes(const QString &from, const QString &to)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
-}
-
-} // namespace
 
 ViewerController::ViewerController(AppState &state, Prompter &prompter,
                                    PictureSaveDialog &saveDialog, ViewerSurface &surface,
@@ -228,7 +205,7 @@ void ViewerController::copyFile()
         return;
     // The file's own bytes: what the viewer changed is not part of the copy.
     const QString source = rowText(m_state.viewerIndex);
-    if (source.isEmpty() || !copyBytes(source, CopyName::target(*chosen, source)))
+    if (source.isEmpty() || !SavedFile::copy(source, CopyName::target(*chosen, source)))
         m_prompter.message(copyFailedMessage());
 }
 
