@@ -93,20 +93,7 @@ void BatchCommands::convertToJpeg()
         m_link.setPreviewShown(true);
         return;
     }
-    m_window.showProgressWindow(convertingCaption());
-    PictureConversion conversion;
-    conversion.addToList = m_link.addToList;
-    conversion.progress = [this](double percent) { m_window.setProgress(percent); };
-    conversion.showPicture = [this](const QImage &picture, QSize size) {
-        m_link.imageBox->setPicture(picture, size);
-    };
-    const PictureConversion::Outcome outcome =
-        conversion.run(paths, QStringLiteral("NEW3"), m_link.imageBox->jpegOptions());
-    if (outcome.failure != PictureConversion::Failure::None)
-        m_prompter.message(outcome.failure == PictureConversion::Failure::TooLarge
-                               ? tooLargeMessage()
-                               : conversionFailedMessage());
-    finishConversion();
+    runConversion(paths, QStringLiteral("NEW3"), std::nullopt);
 }
 
 void BatchCommands::resizePictures()
@@ -128,6 +115,12 @@ void BatchCommands::resizePictures()
         m_link.setPreviewShown(true);
         return;
     }
+    runConversion(paths, QStringLiteral("NEW1"), size);
+}
+
+void BatchCommands::runConversion(const QStringList &paths, const QString &tag,
+                                  const std::optional<ConversionRules::Resize> &size)
+{
     m_window.showProgressWindow(convertingCaption());
     PictureConversion conversion;
     conversion.addToList = m_link.addToList;
@@ -136,7 +129,7 @@ void BatchCommands::resizePictures()
         m_link.imageBox->setPicture(picture, pictureSize);
     };
     const PictureConversion::Outcome outcome =
-        conversion.run(paths, QStringLiteral("NEW1"), m_link.imageBox->jpegOptions(), size);
+        conversion.run(paths, tag, m_link.imageBox->jpegOptions(), size);
     if (outcome.failure != PictureConversion::Failure::None)
         m_prompter.message(outcome.failure == PictureConversion::Failure::TooLarge
                                ? tooLargeMessage()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "conversionrules.h"
+
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class BatchWindow;
 class ConversionSettingsBoxes;
@@ -66,6 +69,9 @@ public:
     static QString convertingCaption() { return QStringLiteral("转换中"); }
 
 private:
+    // Writes the tagged JPEG copies with the progress window up, then finishes.
+    void runConversion(const QStringList &paths, const QString &tag,
+                       const std::optional<ConversionRules::Resize> &size);
     void finishConversion();
 
     Prompter &m_prompter;
