@@ -1,4 +1,4 @@
-#include "privatedisplay.h"
+#include "tests/support/xvfbdisplay.h"
 
 #include "chrome/skinimages.h"
 
@@ -15,14 +15,14 @@ int main(int argc, char **argv)
     bool listing = false;
     for (int i = 1; i < argc; ++i)
         listing |= std::strcmp(argv[i], "--gtest_list_tests") == 0;
-    std::unique_ptr<PrivateDisplay> display;
+    std::unique_ptr<XvfbDisplay> display;
     if (!listing) {
-        display = std::make_unique<PrivateDisplay>();
+        display = std::make_unique<XvfbDisplay>(QSize(1280, 1024));
         if (display->name().isEmpty()) {
             std::fprintf(stderr, "could not start a private X server\n");
             return 1;
         }
-        qputenv("DISPLAY", display->name().toLocal8Bit());
+        qputenv("DISPLAY", display->name());
         qputenv("QT_QPA_PLATFORM", "xcb");
     } else {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,8 +1,8 @@
 #include "lock/locklayout.h"
 #include "lock/lockpassword.h"
 #include "tempstore.h"
+#include "tests/support/xvfbdisplay.h"
 #include "xclient.h"
-#include "xvfbserver.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -26,8 +26,8 @@ class KelrunTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(m_server.display().isEmpty()) << "Xvfb did not start";
-        m_x = std::make_unique<XClient>(m_server.display());
+        ASSERT_FALSE(m_server.name().isEmpty()) << "Xvfb did not start";
+        m_x = std::make_unique<XClient>(QString::fromLatin1(m_server.name()));
         ASSERT_TRUE(m_x->connected());
     }
 
@@ -42,7 +42,7 @@ protected:
     void start()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_server.display());
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_server.name()));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_store.configHome());
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         m_kelrun.setProcessEnvironment(env);
@@ -82,7 +82,7 @@ protected:
         EXPECT_FALSE(m_x->lockHeld());
     }
 
-    XvfbServer m_server;
+    XvfbDisplay m_server{QSize(1280, 1024)};
     TempStore m_store;
     std::unique_ptr<XClient> m_x;
     QProcess m_kelrun;

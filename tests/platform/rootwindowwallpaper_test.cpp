@@ -1,7 +1,7 @@
 #include "platform/rootwindowwallpaper.h"
 #include "platform/wallpapercanvas.h"
 #include "rootwindow.h"
-#include "xvfbdisplay.h"
+#include "tests/support/xvfbdisplay.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "temphome.h"
 #include "testpictures.h"
 #include "tests/support/scriptedprompter.h"
+#include "tests/support/xvfbdisplay.h"
 #include "wallpaper/quillonlibrary.h"
 #include "wallpaper/wallpaperapplier.h"
-#include "xvfbdisplay.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,9 @@
 #include <QProcess>
 #include <QSize>
 
-// A private X server for one test. -noreset keeps it from starting over when its last client
-// leaves, which is what lets a root pixmap outlive the program that set it.
+// A private X server for one test, so its grabs, pointer moves and root window meet no other
+// test's. -noreset keeps it from starting over when its last client leaves, which is what lets a
+// root pixmap outlive the program that set it.
 class XvfbDisplay
 {
 public:
