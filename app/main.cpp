@@ -1,7 +1,8 @@
+#include "dialogprompter.h"
+#include "maincontroller.h"
+#include "mainwindow.h"
+
 #include "core/appstate.h"
-#include "core/window/dialogprompter.h"
-#include "core/window/maincontroller.h"
-#include "core/window/mainwindow.h"
 #include "platform/signalwatcher.h"
 #include "platform/singleinstance.h"
 

@@ -4,8 +4,8 @@
 #include "chrome/skinnedframe.h"
 #include "chrome/titlebutton.h"
 #include "core/settingsfile.h"
-#include "core/window/aboutwindow.h"
-#include "core/window/mainwindow.h"
+#include "app/aboutwindow.h"
+#include "app/mainwindow.h"
 
 #include <QSplitter>
 #include <QTemporaryDir>

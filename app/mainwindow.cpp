@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "programoptionspanel.h"
+#include "toolband.h"
 
 #include "browse/fileview.h"
 #include "browse/foldertree.h"
@@ -9,7 +10,6 @@
 #include "chrome/skinnedframe.h"
 #include "chrome/titlebutton.h"
 #include "core/base/twips.h"
-#include "core/toolband.h"
 #include "imaging/imagebox.h"
 #include "wallpaper/activewallpaperpanel.h"
 #include "wallpaper/regioneditor.h"
