@@ -8,7 +8,6 @@
 #include "browse/previewpane.h"
 #include "chrome/skinnedcheckbox.h"
 #include "chrome/skinnedframe.h"
-#include "chrome/titlebutton.h"
 #include "core/base/twips.h"
 #include "imaging/imagebox.h"
 #include "wallpaper/activewallpaperpanel.h"
@@ -102,8 +101,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     connect(m_title, &SkinnedFrame::closeClicked, this, &MainWindow::closeRequested);
     connect(m_title, &SkinnedFrame::minimizeClicked, this, &QWidget::showMinimized);
-    connect(m_title, &SkinnedFrame::maximizeClicked, this, &MainWindow::toggleMaximize);
-    m_title->maximizeButton()->setToolTip(QStringLiteral("最大化"));
+    connect(m_title, &SkinnedFrame::maximizeClicked, m_title, &SkinnedFrame::toggleMaximize);
     resize(px(9630), px(6990));
 }
 
@@ -293,21 +291,6 @@ void MainWindow::setSideBarPage(const QString &bandName)
     const int index = m_pageNames.indexOf(bandName);
     if (index >= 0)
         m_sideBar->setCurrentIndex(index);
-}
-
-void MainWindow::toggleMaximize()
-{
-    if (windowState() & Qt::WindowMinimized)
-        return;
-    if (windowState() & Qt::WindowMaximized) {
-        m_title->setMaximizeValue(1);
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-        m_title->maximizeButton()->setToolTip(QStringLiteral("最大化"));
-    } else {
-        m_title->setMaximizeValue(3);
-        setWindowState(windowState() | Qt::WindowMaximized);
-        m_title->maximizeButton()->setToolTip(QStringLiteral("还原"));
-    }
 }
 
 void MainWindow::applySettings(const SettingsData &s)

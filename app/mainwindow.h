@@ -51,9 +51,6 @@ public:
     Panel shownPanel() const;
     void setSideBarPage(const QString &bandName);
 
-    // Normal → maximised with the restore picture, maximised → normal; nothing while minimised.
-    void toggleMaximize();
-
     // Carries the settings into the controls and back.
     void applySettings(const SettingsData &settings);
     void collectSettings(SettingsData &settings) const;

@@ -1,11 +1,11 @@
 // The main window carries every settings value into its controls and back unchanged.
+#include "app/aboutwindow.h"
+#include "app/mainwindow.h"
 #include "browse/fileview.h"
 #include "chrome/skinnedbutton.h"
 #include "chrome/skinnedframe.h"
 #include "chrome/titlebutton.h"
 #include "core/settingsfile.h"
-#include "app/aboutwindow.h"
-#include "app/mainwindow.h"
 
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -78,14 +78,15 @@ TEST(MainWindow, SavedWindowStateComesBackAsSaved)
     EXPECT_EQ(w.frame()->maximizeValue(), 3);
     EXPECT_EQ(w.frame()->maximizeButton()->toolTip(), QStringLiteral("还原"));
 
-    w.toggleMaximize();
+    // The title bar's button toggles through the frame.
+    Q_EMIT w.frame()->maximizeClicked();
     EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(w.frame()->maximizeValue(), 1);
     EXPECT_EQ(w.frame()->maximizeButton()->toolTip(), QStringLiteral("最大化"));
 
     // Nothing happens while minimised.
     w.setWindowState(Qt::WindowMinimized);
-    w.toggleMaximize();
+    Q_EMIT w.frame()->maximizeClicked();
     EXPECT_EQ(w.windowState(), Qt::WindowMinimized);
 }
 
