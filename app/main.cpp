@@ -1,5 +1,6 @@
+#include "assembly.h"
 #include "dialogprompter.h"
-#include "maincontroller.h"
+#include "lifecycle.h"
 #include "mainwindow.h"
 
 #include "core/appstate.h"
@@ -28,16 +29,16 @@ int main(int argc, char **argv)
     }
 
     AppState state;
-    MainController controller(state, prompter);
-    prompter.setParent(&controller.window());
+    Assembly program(state, prompter);
+    prompter.setParent(&program.window());
 
     // The system's close request ends the program without asking.
+    Lifecycle &life = program.lifecycle();
     SignalWatcher signals;
-    QObject::connect(&signals, &SignalWatcher::closeRequested, &controller,
-                     &MainController::shutDown);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &controller,
-                     [&controller](QSessionManager &) { controller.shutDown(); });
+    QObject::connect(&signals, &SignalWatcher::closeRequested, &life, &Lifecycle::shutDown);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &life,
+                     [&life](QSessionManager &) { life.shutDown(); });
 
-    controller.start();
+    life.start();
     return app.exec();
 }

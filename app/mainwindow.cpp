@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "optioneffects.h"
 #include "programoptionspanel.h"
 #include "toolband.h"
 
@@ -102,6 +103,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_title, &SkinnedFrame::closeClicked, this, &MainWindow::closeRequested);
     connect(m_title, &SkinnedFrame::minimizeClicked, this, &QWidget::showMinimized);
     connect(m_title, &SkinnedFrame::maximizeClicked, m_title, &SkinnedFrame::toggleMaximize);
+    m_title->setCaption(caption());
     resize(px(9630), px(6990));
 }
 
@@ -291,6 +293,23 @@ void MainWindow::setSideBarPage(const QString &bandName)
     const int index = m_pageNames.indexOf(bandName);
     if (index >= 0)
         m_sideBar->setCurrentIndex(index);
+}
+
+void MainWindow::takeOptionEffects(const OptionEffects &e)
+{
+    if (e.viewStyle)
+        m_fileView->setViewStyle(*e.viewStyle);
+    if (e.look) {
+        m_fileView->setTrackSelect(e.look->trackSelect);
+        m_fileView->setHotTracking(e.look->hotTracking);
+    }
+    JpegOptions &jpeg = gvbox()->jpeg();
+    if (e.jpegMethod)
+        jpeg.method = *e.jpegMethod;
+    if (e.jpegBest)
+        jpeg.best = *e.jpegBest;
+    jpeg.quality = e.jpegQuality;
+    jpeg.smoothing = e.jpegSmoothing;
 }
 
 void MainWindow::applySettings(const SettingsData &s)

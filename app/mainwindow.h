@@ -20,6 +20,7 @@ class QStackedWidget;
 class QStringListModel;
 class QToolBox;
 class SkinnedFrame;
+struct OptionEffects;
 
 // Form1: the borderless main window with its menus, tool bar, side bar and the three panels
 // (browse, active wallpaper settings, program options), one shown at a time.
@@ -30,6 +31,8 @@ public:
     enum class Panel { Browse, ActiveWallpaper, ProgramOptions };
 
     explicit MainWindow(QWidget *parent = nullptr);
+
+    static QString caption() { return QStringLiteral("Velistov4.0"); }
 
     SkinnedFrame *frame() const { return m_title; }
     FolderTree *folderView() const { return m_folderTree; }
@@ -50,6 +53,9 @@ public:
     void showPanel(Panel panel);
     Panel shownPanel() const;
     void setSideBarPage(const QString &bandName);
+
+    // The file list's look and the image box's JPEG settings that the options give.
+    void takeOptionEffects(const OptionEffects &effects);
 
     // Carries the settings into the controls and back.
     void applySettings(const SettingsData &settings);

@@ -3,16 +3,17 @@
 #include "fieldcheck.h"
 #include "regioneditor.h"
 
-#include "chrome/skinnedcheckbox.h"
-
 #include "chrome/skinnedbutton.h"
+#include "chrome/skinnedcheckbox.h"
 #include "core/base/twips.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -194,6 +195,25 @@ ActiveWallpaperPanel::~ActiveWallpaperPanel() = default;
 void ActiveWallpaperPanel::setServices(Prompter &prompter, OptionsChooser::Hooks hooks)
 {
     m_chooser = std::make_unique<OptionsChooser>(prompter, std::move(hooks));
+}
+
+ActivePageSettings ActiveWallpaperPanel::pageSettings() const
+{
+    ActivePageSettings p;
+    p.scheme = combo1->currentIndex();
+    p.screenQuietPic = screenQuietPic->text();
+    p.movieBackMusic = movieBackMusic->text();
+    p.movieTrack = movieTrack->value();
+    p.tranMethod = transitionIndex();
+    p.filterTime = filtertime->text();
+    p.delayTime = delaytime->text();
+    p.randomBegin = randombegin->value();
+    p.stretchPic = stretchpic->value();
+    p.region = picture1->region();
+    p.regionPicture = ActiveRegion::pictureSize;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        p.screen = screen->size();
+    return p;
 }
 
 QString ActiveWallpaperPanel::movieChangeTimeText() const

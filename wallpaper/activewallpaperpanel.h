@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activepagesettings.h"
 #include "optionschooser.h"
 
 #include <QWidget>
@@ -51,6 +52,9 @@ public:
     // What the three buttons ask through and hand their files to. Until this is called the
     // buttons do nothing.
     void setServices(Prompter &prompter, OptionsChooser::Hooks hooks);
+
+    // What the active page takes from this page.
+    ActivePageSettings pageSettings() const;
 
     // The movie interval in force: while the field is being edited, the text it had before.
     QString movieChangeTimeText() const;

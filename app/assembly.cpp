@@ -1,0 +1,212 @@
+#include "assembly.h"
+
+#include "filelistevents.h"
+#include "lifecycle.h"
+#include "maincommands.h"
+#include "mainwindow.h"
+#include "programoptionspanel.h"
+#include "trayicon.h"
+
+#include "browse/fileview.h"
+#include "browse/mediaplayerview.h"
+#include "browse/previewpane.h"
+#include "browse/webbrowserview.h"
+#include "core/appstate.h"
+#include "imaging/batch/batchcommands.h"
+#include "imaging/batch/batchwindow.h"
+#include "imaging/batch/conversionsettingsboxes.h"
+#include "imaging/imagebox.h"
+#include "imaging/viewer/picview.h"
+#include "imaging/viewer/viewercontroller.h"
+#include "lists/folderlist.h"
+#include "lists/wallpaperlists.h"
+#include "platform/desktopwallpaper.h"
+#include "platform/processcommandrunner.h"
+#include "platform/systempaths.h"
+#include "search/batchprogress.h"
+#include "search/searchlauncher.h"
+#include "wallpaper/activewallpaperpanel.h"
+#include "wallpaper/movietimer.h"
+#include "wallpaper/quillonlibrary.h"
+#include "wallpaper/wallpaperapplier.h"
+
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QScreen>
+#include <QStringListModel>
+
+Assembly::Assembly(AppState &state, Prompter &prompter, QObject *parent)
+    : QObject(parent), m_state(state), m_prompter(prompter)
+{
+    settleFolders();
+    m_window = new MainWindow;
+    buildLists();
+    buildDesktop();
+    buildViewer();
+    buildBatch();
+    buildSearch();
+    m_tray = new TrayIcon(*m_window->popup(QStringLiteral("Systray")), this);
+    m_commands = new MainCommands(m_state, m_prompter,
+                                  {*m_window, *m_lists, *m_folderList, *m_fileEvents, *m_applier,
+                                   *m_batch, *m_search, *m_tray},
+                                  this);
+    ActiveWallpaperPanel *page = m_window->wallSetFrame();
+    m_movieTimer = new MovieTimer({[page] { return page->movieChangeTimeText(); },
+                                   [page] { return page->schemeIndex(); },
+                                   [this] { return int(m_state.appliedMode); },
+                                   [this](int mode) { m_commands->applyWallpaper(mode); }},
+                                  this);
+    m_lifecycle = new Lifecycle(m_state, m_prompter,
+                                {*m_window, *m_lists, *m_commands, *m_movieTimer, *m_tray}, this);
+    wireWindow();
+}
+
+Assembly::~Assembly()
+{
+    delete m_search;
+    m_searchProgress.reset();
+    delete m_viewer;
+    delete m_batchWindow;
+    delete m_window;
+}
+
+void Assembly::settleFolders()
+{
+    if (m_state.windowsDir.isEmpty())
+        m_state.windowsDir = SystemPaths::windowsDir();
+    if (m_state.appDir.isEmpty())
+        m_state.appDir = SystemPaths::appDir();
+}
+
+void Assembly::buildLists()
+{
+    QListView *list1 = m_window->list1();
+    m_lists = new WallpaperLists(m_state, *m_window->list1Model(), *list1->selectionModel(),
+                                 m_prompter, std::chrono::milliseconds(5000), this);
+    m_list2 = new QStringListModel(this);
+    m_list2Selection = new QItemSelectionModel(m_list2, this);
+    m_folderList = new FolderList(*m_list2, *m_list2Selection, m_prompter, this);
+    m_fileEvents = new FileListEvents(m_state, *m_window, *m_folderList, *m_list2, this);
+    m_fileEvents->openViewer = [this](const QString &p) { openViewer(p); };
+
+    m_lists->previewFile = [this](const QString &p) { m_fileEvents->preview(p); };
+    m_lists->openInViewer = [this](const QString &p) { openViewer(p); };
+    m_lists->showStatus = [this](const QString &t) { m_window->status()->setText(t); };
+    m_lists->popupEditMenu = [this](const QPoint &g) {
+        m_window->popup(QStringLiteral("popEdit"))->popup(g);
+    };
+    m_folderList->previewFile = [this](const QString &p) { m_fileEvents->preview(p); };
+    list1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list1, &QListView::clicked, m_lists, &WallpaperLists::list1Clicked);
+    connect(list1, &QListView::doubleClicked, m_lists, &WallpaperLists::list1DoubleClicked);
+    connect(list1, &QListView::customContextMenuRequested, m_lists,
+            [this, list1](const QPoint &pos) {
+                m_lists->list1RightPressed(list1->viewport()->mapToGlobal(pos));
+            });
+}
+
+void Assembly::buildDesktop()
+{
+    // The helper library is found by its full path in the program folder.
+    m_runner = std::make_unique<ProcessCommandRunner>();
+    m_desktop = std::make_unique<DesktopWallpaper>(*m_runner);
+    m_quillon = std::make_unique<QuillonLibrary>(m_state.appDir);
+    m_applier = std::make_unique<WallpaperApplier>(m_state, m_prompter, *m_desktop, *m_quillon);
+    ImageBox *box = m_window->gvbox();
+    m_applier->purgeRejected = [this] { m_lists->purgeRejected(); };
+    m_applier->hideImageBox = [box] {
+        box->hide();
+        box->setSizingMode(ImageBox::NaturalSize);
+    };
+    m_applier->showInImageBox = [box](const QImage &p) { box->setPicture(p); };
+
+    // The active-wallpaper page's buttons show their picture and play their music in the
+    // preview.
+    ActiveWallpaperPanel *page = m_window->wallSetFrame();
+    PreviewPane *pv = m_window->previewPane();
+    OptionsChooser::Hooks hooks;
+    hooks.showPicture = [pv](const QImage &picture, QSize size) {
+        pv->imageBox()->setPicture(picture, size);
+        pv->imageBox()->show();
+    };
+    hooks.openMusic = [pv](const QString &path) {
+        pv->player()->setFileName(path);
+        return pv->player()->fileName();
+    };
+    hooks.stopMusic = [pv] { pv->player()->stop(); };
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        hooks.pictureLimit = screen->size();
+    page->setServices(m_prompter, hooks);
+    connect(page, &ActiveWallpaperPanel::backColorChosen, this,
+            [this](qint32 colour) { m_state.movieBackColor = colour; });
+}
+
+void Assembly::buildViewer()
+{
+    m_viewer = new PicView(m_state, m_prompter);
+    m_viewer->controller().setLists(m_list2Selection, m_window->list1()->selectionModel());
+    m_viewer->controller().addToList = [this](const QString &p) { m_lists->addToList(p); };
+    MainWindow *w = m_window;
+    m_viewer->mainWindow.show = [w] { w->show(); };
+    m_viewer->mainWindow.hide = [w] { w->hide(); };
+    m_viewer->mainWindow.showPicture = [w](bool picture) {
+        w->gvbox()->setVisible(picture);
+        w->previewPane()->browser()->setVisible(!picture);
+    };
+    m_viewer->mainWindow.hideImageBox = [w] { w->gvbox()->hide(); };
+    m_viewer->mainWindow.stopPlayer = [w] { w->previewPane()->player()->stop(); };
+}
+
+void Assembly::buildBatch()
+{
+    ProgramOptionsPanel *o = m_window->optionsPanel();
+    m_sizes = new ConversionSettingsBoxes(o->text1, o->text2, o->cpw, o->lcw, o->cph, o->lch,
+                                          m_prompter, this);
+    m_sizes->raiseMainWindow = [this] { m_commands->dispatch(QStringLiteral("miSet")); };
+    m_batchWindow = new BatchWindow;
+    MainWindow *w = m_window;
+    BatchCommands::MainWindowLink link;
+    link.selectedFiles = [this] { return m_fileEvents->selectedFiles(); };
+    link.addToList = [this](const QString &p) { m_lists->addToList(p); };
+    link.imageBox = w->gvbox();
+    link.setPreviewShown = [w](bool shown) {
+        w->gvbox()->setVisible(shown);
+        w->list1()->setVisible(shown);
+    };
+    link.fitPreview = [w] { w->previewPane()->fitPicture(); };
+    link.refreshFileView = [w] { w->fileView()->refreshView(); };
+    link.show = [w] { w->show(); };
+    m_batch = new BatchCommands(m_prompter, *m_viewer, *m_batchWindow, *m_sizes, link, this);
+}
+
+void Assembly::buildSearch()
+{
+    // The batch window is the size filter's progress window.
+    m_search = new SearchLauncher(m_prompter, this);
+    m_search->addToWallpaperList = [this](const QStringList &paths) { m_lists->addToList(paths); };
+    m_search->showMainWindow = [this] { m_commands->dispatch(QStringLiteral("miSet")); };
+    m_searchProgress = std::make_unique<BatchProgress>(*m_batchWindow);
+    m_search->setProgressWindow(m_searchProgress.get());
+}
+
+void Assembly::wireWindow()
+{
+    connect(m_window, &MainWindow::toolClicked, m_commands, &MainCommands::dispatch);
+    connect(m_window, &MainWindow::pageChanged, m_commands, &MainCommands::changePage);
+    connect(m_window, &MainWindow::closeRequested, m_window, &QWidget::hide);
+    connect(m_window->gvbox(), &ImageBox::doubleClicked, this, [this] {
+        if (m_window->gvbox()->hasPicture())
+            openViewer(QString());
+    });
+    connect(m_tray, &TrayIcon::windowRequested, m_commands,
+            [this] { m_commands->dispatch(QStringLiteral("miSet")); });
+    connect(m_commands, &MainCommands::exitRequested, m_lifecycle, &Lifecycle::confirmExit);
+}
+
+void Assembly::openViewer(const QString &path)
+{
+    m_viewer->openFromMain(path);
+}

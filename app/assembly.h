@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+struct AppState;
+class BatchCommands;
+class BatchProgress;
+class BatchWindow;
+class CommandRunner;
+class ConversionSettingsBoxes;
+class DesktopWallpaper;
+class FileListEvents;
+class FolderList;
+class Lifecycle;
+class MainCommands;
+class MainWindow;
+class MovieTimer;
+class PicView;
+class Prompter;
+class QItemSelectionModel;
+class QStringListModel;
+class QuillonLibrary;
+class SearchLauncher;
+class TrayIcon;
+class WallpaperApplier;
+class WallpaperLists;
+
+// Builds the parts of the main program and wires them together: the main window with its lists,
+// the desktop, the viewer, the batch jobs, the search window, the tray icon, the command table
+// and the program's start and end. It owns them all; main() makes one.
+class Assembly : public QObject
+{
+    Q_OBJECT
+public:
+    // The state's folders are settled first: a caller (a test) may have placed the program
+    // elsewhere, otherwise they are the system's.
+    Assembly(AppState &state, Prompter &prompter, QObject *parent = nullptr);
+    ~Assembly() override;
+
+    MainWindow &window() { return *m_window; }
+    MainCommands &commands() { return *m_commands; }
+    Lifecycle &lifecycle() { return *m_lifecycle; }
+    WallpaperLists &lists() { return *m_lists; }
+    // The hidden list of the file list's folder, which the previous/next commands step through.
+    QItemSelectionModel *list2Selection() const { return m_list2Selection; }
+    PicView *viewer() const { return m_viewer; }
+    BatchWindow *batchWindow() const { return m_batchWindow; }
+    SearchLauncher *search() const { return m_search; }
+    TrayIcon &tray() { return *m_tray; }
+
+private:
+    void settleFolders();
+    void buildLists();
+    void buildDesktop();
+    void buildViewer();
+    void buildBatch();
+    void buildSearch();
+    void wireWindow();
+    void openViewer(const QString &path);
+
+    AppState &m_state;
+    Prompter &m_prompter;
+    MainWindow *m_window = nullptr;
+    QStringListModel *m_list2 = nullptr;
+    QItemSelectionModel *m_list2Selection = nullptr;
+    WallpaperLists *m_lists = nullptr;
+    FolderList *m_folderList = nullptr;
+    FileListEvents *m_fileEvents = nullptr;
+    std::unique_ptr<CommandRunner> m_runner;
+    std::unique_ptr<DesktopWallpaper> m_desktop;
+    std::unique_ptr<QuillonLibrary> m_quillon;
+    std::unique_ptr<WallpaperApplier> m_applier;
+    PicView *m_viewer = nullptr;
+    BatchWindow *m_batchWindow = nullptr;
+    ConversionSettingsBoxes *m_sizes = nullptr;
+    BatchCommands *m_batch = nullptr;
+    SearchLauncher *m_search = nullptr;
+    std::unique_ptr<BatchProgress> m_searchProgress;
+    TrayIcon *m_tray = nullptr;
+    MainCommands *m_commands = nullptr;
+    MovieTimer *m_movieTimer = nullptr;
+    Lifecycle *m_lifecycle = nullptr;
+};

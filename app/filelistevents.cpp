@@ -1,0 +1,96 @@
+#include "filelistevents.h"
+
+#include "mainwindow.h"
+
+#include "browse/filedescription.h"
+#include "browse/fileview.h"
+#include "browse/previewpane.h"
+#include "browse/webbrowserview.h"
+#include "core/appstate.h"
+#include "imaging/imagebox.h"
+#include "lists/folderlist.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QStringListModel>
+
+FileListEvents::FileListEvents(AppState &state, MainWindow &window, FolderList &folderList,
+                               const QStringListModel &folderRows, QObject *parent)
+    : QObject(parent), m_state(state), m_window(window), m_folderList(folderList),
+      m_folderRows(folderRows)
+{
+    FileView *files = m_window.fileView();
+    connect(files, &FileView::selectionChange, this, &FileListEvents::selectionChanged);
+    connect(files, &FileView::itemDblClick, this, &FileListEvents::doubleClicked);
+    connect(files, &FileView::currentFolderChanged, this, &FileListEvents::folderChanged);
+}
+
+QStringList FileListEvents::selectedFiles() const
+{
+    FileView *files = m_window.fileView();
+    QStringList out;
+    if (files->selectedCount() == 0)
+        return out;
+    out << files->firstSelectedItem();
+    for (int i = 1; i < files->selectedCount(); ++i)
+        out << files->nextSelectedItem();
+    return out;
+}
+
+void FileListEvents::preview(const QString &path)
+{
+    m_window.previewPane()->open(path);
+}
+
+bool FileListEvents::isViewable(const QString &path)
+{
+    static const QStringList viewable = [] {
+        QStringList out;
+        for (const char *e : {"jpg", "gif", "htm", "bmp", "avi", "wmv", "mpeg", "mpg", "m1v", "mp2",
+                              "mpa", "asf", "swf", "ico"})
+            out << QString::fromLatin1(e) << QString::fromLatin1(e).toUpper();
+        return out;
+    }();
+    return viewable.contains(FileDescription::extension(path));
+}
+
+void FileListEvents::selectionChanged(const QString &path)
+{
+    const int count = m_window.fileView()->selectedCount();
+    if (count != 0) {
+        m_window.status()->setText(
+            FileDescription::selection(count) + QStringLiteral("   当前日期：") +
+            FileDescription::dateText(QDateTime(QDate::currentDate(), QTime(0, 0))));
+        return;
+    }
+    m_folderList.selectPath(path);
+    preview(path);
+}
+
+void FileListEvents::doubleClicked(const QString &path, bool *cancel)
+{
+    m_state.viewerFromFileList = true;
+    if (!isViewable(path)) {
+        m_window.status()->setText(
+            FileDescription::selection(m_window.fileView()->selectedCount()));
+        m_window.gvbox()->show();
+        m_window.previewPane()->browser()->hide();
+        return;
+    }
+    *cancel = true;
+    const int row = int(m_folderRows.stringList().indexOf(path));
+    m_state.viewerIndex = qint16(qMax(row, 0));
+    m_state.pictureModified = false;
+    if (openViewer)
+        openViewer(path);
+}
+
+void FileListEvents::folderChanged()
+{
+    const FileView *files = m_window.fileView();
+    QStringList paths;
+    paths.reserve(files->itemCount());
+    for (int n = 1; n <= files->itemCount(); ++n)
+        paths << files->listItem(n);
+    m_folderList.refill(paths);
+}

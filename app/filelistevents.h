@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+struct AppState;
+class FolderList;
+class MainWindow;
+class QStringListModel;
+
+// What the main window does when the file list reports: a chosen file is previewed with its
+// description in the status line, a double click on a viewable file opens the viewer instead of
+// the file, a new folder refills the hidden folder list List2.
+class FileListEvents : public QObject
+{
+    Q_OBJECT
+public:
+    FileListEvents(AppState &state, MainWindow &window, FolderList &folderList,
+                   const QStringListModel &folderRows, QObject *parent = nullptr);
+
+    // The file list's selection in the order it was made.
+    QStringList selectedFiles() const;
+    // Shows a file in the main window's preview (Form1FileOpen).
+    void preview(const QString &path);
+
+    // Files the viewer shows: a double click on one opens the viewer instead of the file.
+    static bool isViewable(const QString &path);
+
+    // Opens the viewer on a file, or on the preview's picture for an empty path.
+    std::function<void(const QString &path)> openViewer;
+
+private:
+    void selectionChanged(const QString &path);
+    void doubleClicked(const QString &path, bool *cancel);
+    void folderChanged();
+
+    AppState &m_state;
+    MainWindow &m_window;
+    FolderList &m_folderList;
+    const QStringListModel &m_folderRows;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+struct AppState;
+class MainCommands;
+class MainWindow;
+class MovieTimer;
+class Prompter;
+class TrayIcon;
+class WallpaperLists;
+
+// The start and the end of the main program. Start-up brings the settings into the window and
+// the state, applies the options, shows the slideshow list and puts the tray icon up; the one
+// exit path puts the static wallpaper on once more when that mode was applied last, writes the
+// settings and ends the event loop.
+class Lifecycle : public QObject
+{
+    Q_OBJECT
+public:
+    struct Parts {
+        MainWindow &window;
+        WallpaperLists &lists;
+        MainCommands &commands;
+        MovieTimer &movieTimer;
+        TrayIcon &tray;
+    };
+
+    Lifecycle(AppState &state, Prompter &prompter, Parts parts, QObject *parent = nullptr);
+
+    // The window stays hidden unless there is no tray to reach it from.
+    void start();
+    // The common exit path; runs once.
+    void shutDown();
+    // The tray menu's exit: asks first.
+    void confirmExit();
+
+    static QString startupStatus()
+    {
+        return QStringLiteral("本软件需IE5.5或更高版本支持！如果您的IE不是5.5或更高，"
+                              "动态壁纸功能可能会失去一些动态性能。");
+    }
+    static QString exitQuestion()
+    {
+        return QStringLiteral(
+            "警告！如果退出本程序有关定时更换的功能将会无法进行！是否真的要退出？");
+    }
+
+private:
+    void loadSettings();
+    void saveSettings();
+
+    AppState &m_state;
+    Prompter &m_prompter;
+    Parts m_parts;
+    bool m_shuttingDown = false;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+struct AppState;
+class BatchCommands;
+class FileListEvents;
+class FolderList;
+class MainWindow;
+class Prompter;
+class SearchLauncher;
+class TrayIcon;
+class WallpaperApplier;
+class WallpaperLists;
+
+// The main window's command table: every tool name of the menus, tool bar, side bar and tray
+// menu with its handler, and the side bar's page changes. A name found in no row does nothing.
+class MainCommands : public QObject
+{
+    Q_OBJECT
+public:
+    // The parts the commands reach.
+    struct Parts {
+        MainWindow &window;
+        WallpaperLists &lists;
+        FolderList &folderList;
+        FileListEvents &fileEvents;
+        WallpaperApplier &applier;
+        BatchCommands &batch;
+        SearchLauncher &search;
+        const TrayIcon &tray;
+    };
+
+    MainCommands(AppState &state, Prompter &prompter, Parts parts, QObject *parent = nullptr);
+
+    // Runs the handler of a tool; caption is the clicked tool's (the web sites carry their
+    // address in it).
+    void dispatch(const QString &toolName, const QString &caption = QString());
+    // The side bar changed to the page of this band.
+    void changePage(const QString &bandName);
+
+    // Carries the option buttons over to the file list, the desktop style and the JPEG
+    // settings (ApplyOptions).
+    void applyOptions();
+    // Puts a list on the desktop: 0 static, 1 slideshow, 2 movies ("应用设置" and the timer).
+    void applyWallpaper(int mode);
+    // The Run key's value: the program, or nothing. Announced once the program is reachable.
+    void setAutostart(bool on);
+
+    // Opens an address in the user's browser or mail program; tests replace it.
+    std::function<void(const QUrl &)> openUrl;
+
+    static QString makerSite() { return QStringLiteral("https://velisto.example.org/"); }
+    static QString makerMail() { return QStringLiteral("maker@velisto.example.org"); }
+    static QUrl mailUrl();
+
+Q_SIGNALS:
+    // The tray menu's "退出".
+    void exitRequested();
+
+private:
+    void addHandlers();
+    void showWindow();
+    void showList(int mode);
+    void showOptionsPanel(bool programOptions);
+
+    AppState &m_state;
+    Prompter &m_prompter;
+    Parts m_parts;
+    QHash<QString, std::function<void(const QString &caption)>> m_handlers;
+};
