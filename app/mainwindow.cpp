@@ -2,6 +2,7 @@
 
 #include "optioneffects.h"
 #include "programoptionspanel.h"
+#include "settingsbinding.h"
 #include "toolband.h"
 
 #include "browse/fileview.h"
@@ -105,6 +106,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_title, &SkinnedFrame::maximizeClicked, m_title, &SkinnedFrame::toggleMaximize);
     m_title->setCaption(caption());
     resize(px(9630), px(6990));
+    bindSettings();
 }
 
 void MainWindow::buildActions()
@@ -312,109 +314,124 @@ void MainWindow::takeOptionEffects(const OptionEffects &e)
     jpeg.smoothing = e.jpegSmoothing;
 }
 
-void MainWindow::applySettings(const SettingsData &s)
+void MainWindow::bindSettings()
 {
-    setGeometry(px(s.windowLeft), px(s.windowTop), px(s.windowWidth), px(s.windowHeight));
-    const int rest = qMax(1, width() - px(s.folderTreeWidth) - px(s.fileListWidth));
-    m_browseSplitter->setSizes({px(s.folderTreeWidth), px(s.fileListWidth), rest});
-    m_listSplitter->setSizes({px(s.fileListHeight), qMax(1, height() - px(s.fileListHeight))});
+    using D = SettingsData;
+    SettingsBinding &b = m_settings;
 
-    m_fileView->setViewStyle(s.viewStyle);
-    m_fileView->setTrackSelect(s.trackSelect);
-    m_fileView->setHotTracking(s.hotTracking);
+    // The window's place; a maximised or minimised window keeps its normal placement.
+    b.add(
+        [this](const D &s) {
+            setGeometry(px(s.windowLeft), px(s.windowTop), px(s.windowWidth), px(s.windowHeight));
+        },
+        [this](D &s) {
+            const QRect g = (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
+                                ? normalGeometry()
+                                : geometry();
+            s.windowHeight = twips(g.height());
+            s.windowTop = twips(g.top());
+            s.windowLeft = twips(g.left());
+            s.windowWidth = twips(g.width());
+        });
+    // The browse panel's bars, inside the window's size.
+    b.add(
+        [this](const D &s) {
+            const int rest = qMax(1, width() - px(s.folderTreeWidth) - px(s.fileListWidth));
+            m_browseSplitter->setSizes({px(s.folderTreeWidth), px(s.fileListWidth), rest});
+            m_listSplitter->setSizes(
+                {px(s.fileListHeight), qMax(1, height() - px(s.fileListHeight))});
+        },
+        [this](D &s) {
+            const QList<int> across = m_browseSplitter->sizes();
+            const QList<int> down = m_listSplitter->sizes();
+            s.folderTreeWidth = twips(across.value(0));
+            s.fileListWidth = twips(across.value(1));
+            s.fileListHeight = twips(down.value(0));
+        });
+    FileView *files = m_fileView;
+    b.add<qint32>(
+        &D::viewStyle, [files](qint32 style) { files->setViewStyle(style); },
+        [files] { return files->viewStyle(); });
+    b.add<bool>(
+        &D::trackSelect, [files](bool on) { files->setTrackSelect(on); },
+        [files] { return files->trackSelect(); });
+    b.add<bool>(
+        &D::hotTracking, [files](bool on) { files->setHotTracking(on); },
+        [files] { return files->hotTracking(); });
     // The saved state comes back as it was saved.
-    setWindowState(s.windowState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
-    if (!m_fileView->setCurrentFolder(s.currentFolder))
-        m_fileView->resetToDesktop();
-    m_folderTree->showFolder(m_fileView->currentFolder());
+    b.add<qint16>(
+        &D::windowState,
+        [this](qint16 state) {
+            setWindowState(state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+        },
+        [this] { return qint16((windowState() & Qt::WindowMaximized) ? 2 : 0); });
+    b.add<QString>(
+        &D::currentFolder,
+        [this, files](const QString &folder) {
+            if (!files->setCurrentFolder(folder))
+                files->resetToDesktop();
+            m_folderTree->showFolder(files->currentFolder());
+        },
+        [files] { return files->currentFolder(); });
 
     const ProgramOptionsPanel *o = m_options;
-    const std::pair<QRadioButton *, bool> options[] = {
-        {o->option1, s.option1},   {o->option3, s.option3},   {o->option4, s.option4},
-        {o->option5, s.option5},   {o->option6, s.option6},   {o->option7, s.option7},
-        {o->option8, s.option8},   {o->option9, s.option9},   {o->option10, s.option10},
-        {o->option11, s.option11}, {o->option12, s.option12}, {o->option13, s.option13},
-        {o->slow, s.slow},         {o->fast, s.fast},         {o->voluntarily, s.voluntarily},
-        {o->best, s.best},         {o->better, s.better}};
-    for (const auto &[button, on] : options)
-        button->setChecked(on);
-    o->text1->setText(s.text1);
-    o->text2->setText(s.text2);
-    o->cph->setText(s.cph);
-    o->cpw->setText(s.cpw);
+    for (const auto &[member, button] : {std::pair{&D::option1, o->option1},
+                                         {&D::option3, o->option3},
+                                         {&D::option4, o->option4},
+                                         {&D::option5, o->option5},
+                                         {&D::option6, o->option6},
+                                         {&D::option7, o->option7},
+                                         {&D::option8, o->option8},
+                                         {&D::option9, o->option9},
+                                         {&D::option10, o->option10},
+                                         {&D::option11, o->option11},
+                                         {&D::option12, o->option12},
+                                         {&D::option13, o->option13},
+                                         {&D::slow, o->slow},
+                                         {&D::fast, o->fast},
+                                         {&D::voluntarily, o->voluntarily},
+                                         {&D::best, o->best},
+                                         {&D::better, o->better}})
+        b.add(member, button);
+    b.add(&D::text1, o->text1);
+    b.add(&D::text2, o->text2);
+    b.add(&D::cph, o->cph);
+    b.add(&D::cpw, o->cpw);
 
     ActiveWallpaperPanel *w = m_wallSet;
-    w->filtertime->setText(s.filtertime);
-    w->delaytime->setText(s.delaytime);
-    w->randombegin->setValue(s.randomBegin);
-    w->stretchpic->setValue(s.stretchPic);
-    w->tranmethod->setCurrentIndex(s.tranMethod);
-    w->screenQuietPic->setText(s.screenQuietPic);
-    w->movieBackMusic->setText(s.movieBackMusic);
-    w->setBackColor(s.movieBackColor);
-    w->movieChangeTime->setText(s.movieChangeTime);
-    w->combo1->setCurrentIndex(s.scheme);
-    w->picture1->setRegion(QRectF(s.regionLeft, s.regionTop, s.regionWidth, s.regionHeight));
-    w->movieTrack->setValue(s.movieTrack);
+    b.add(&D::filtertime, w->filtertime);
+    b.add(&D::delaytime, w->delaytime);
+    b.add(&D::randomBegin, w->randombegin);
+    b.add(&D::stretchPic, w->stretchpic);
+    b.add(&D::tranMethod, w->tranmethod);
+    b.add(&D::screenQuietPic, w->screenQuietPic);
+    b.add(&D::movieBackMusic, w->movieBackMusic);
+    b.add<qint32>(
+        &D::movieBackColor, [w](qint32 colour) { w->setBackColor(colour); },
+        [w] { return w->backColor(); });
+    b.add(&D::movieChangeTime, w->movieChangeTime);
+    b.add(&D::scheme, w->combo1);
+    b.add(
+        [w](const D &s) {
+            w->picture1->setRegion(
+                QRectF(s.regionLeft, s.regionTop, s.regionWidth, s.regionHeight));
+        },
+        [w](D &s) {
+            const QRectF r = w->picture1->region();
+            s.regionTop = float(r.top());
+            s.regionWidth = float(r.width());
+            s.regionLeft = float(r.left());
+            s.regionHeight = float(r.height());
+        });
+    b.add(&D::movieTrack, w->movieTrack);
 }
 
-void MainWindow::collectSettings(SettingsData &s) const
+void MainWindow::applySettings(const SettingsData &settings)
 {
-    // A minimised window is saved as a normal one; a maximised one keeps its normal placement.
-    const QRect g = (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) ? normalGeometry()
-                                                                                  : geometry();
-    s.windowHeight = twips(g.height());
-    s.windowTop = twips(g.top());
-    s.windowLeft = twips(g.left());
-    s.windowWidth = twips(g.width());
-    const QList<int> across = m_browseSplitter->sizes();
-    const QList<int> down = m_listSplitter->sizes();
-    s.folderTreeWidth = twips(across.value(0));
-    s.fileListWidth = twips(across.value(1));
-    s.fileListHeight = twips(down.value(0));
-    s.hotTracking = m_fileView->hotTracking();
-    s.trackSelect = m_fileView->trackSelect();
-    s.viewStyle = m_fileView->viewStyle();
-    s.windowState = (windowState() & Qt::WindowMaximized) ? 2 : 0;
-    s.currentFolder = m_fileView->currentFolder();
+    m_settings.show(settings);
+}
 
-    const ProgramOptionsPanel *o = m_options;
-    s.option1 = o->option1->isChecked();
-    s.option3 = o->option3->isChecked();
-    s.option4 = o->option4->isChecked();
-    s.option5 = o->option5->isChecked();
-    s.option6 = o->option6->isChecked();
-    s.option7 = o->option7->isChecked();
-    s.option8 = o->option8->isChecked();
-    s.option9 = o->option9->isChecked();
-    s.option10 = o->option10->isChecked();
-    s.option11 = o->option11->isChecked();
-    s.option12 = o->option12->isChecked();
-    s.option13 = o->option13->isChecked();
-    s.slow = o->slow->isChecked();
-    s.fast = o->fast->isChecked();
-    s.voluntarily = o->voluntarily->isChecked();
-    s.best = o->best->isChecked();
-    s.better = o->better->isChecked();
-    s.text1 = o->text1->text();
-    s.text2 = o->text2->text();
-    s.cph = o->cph->text();
-    s.cpw = o->cpw->text();
-
-    const ActiveWallpaperPanel *w = m_wallSet;
-    s.filtertime = w->filtertime->text();
-    s.delaytime = w->delaytime->text();
-    s.randomBegin = w->randombegin->value();
-    s.stretchPic = w->stretchpic->value();
-    s.tranMethod = qint16(w->tranmethod->currentIndex());
-    s.screenQuietPic = w->screenQuietPic->text();
-    s.movieBackMusic = w->movieBackMusic->text();
-    s.movieChangeTime = w->movieChangeTime->text();
-    s.scheme = qint16(w->combo1->currentIndex());
-    const QRectF r = w->picture1->region();
-    s.regionTop = float(r.top());
-    s.regionWidth = float(r.width());
-    s.regionLeft = float(r.left());
-    s.regionHeight = float(r.height());
-    s.movieTrack = w->movieTrack->value();
+void MainWindow::collectSettings(SettingsData &settings) const
+{
+    m_settings.collect(settings);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settingsbinding.h"
+
 #include "core/settingsdata.h"
 
 #include <QHash>
@@ -71,6 +73,7 @@ private:
     void emitClick(QAction *action);
     QWidget *buildSideBar();
     QWidget *buildBrowsePanel();
+    void bindSettings();
 
     SkinnedFrame *m_title;
     QToolBox *m_sideBar = nullptr;
@@ -89,4 +92,5 @@ private:
     QLabel *m_status;
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_popups;
+    SettingsBinding m_settings;
 };

@@ -30,22 +30,23 @@ struct AppState {
     // The part of the settings file that is state rather than a control's value.
     void takeSettings(const SettingsData &s)
     {
-        staticList = s.staticList;
-        slideList = s.slideList;
-        movieList = s.movieList;
-        listMode = s.listMode;
-        appliedMode = s.appliedMode;
-        lastStaticIndex = s.lastStaticIndex;
-        movieBackColor = s.movieBackColor;
+        forSettings([&](auto ours, auto theirs) { this->*ours = s.*theirs; });
     }
     void giveSettings(SettingsData &s) const
     {
-        s.staticList = staticList;
-        s.slideList = slideList;
-        s.movieList = movieList;
-        s.listMode = listMode;
-        s.appliedMode = appliedMode;
-        s.lastStaticIndex = lastStaticIndex;
-        s.movieBackColor = movieBackColor;
+        forSettings([&](auto ours, auto theirs) { s.*theirs = this->*ours; });
+    }
+
+private:
+    // Each such member with its member in the settings.
+    template <typename F> static void forSettings(F &&f)
+    {
+        f(&AppState::staticList, &SettingsData::staticList);
+        f(&AppState::slideList, &SettingsData::slideList);
+        f(&AppState::movieList, &SettingsData::movieList);
+        f(&AppState::listMode, &SettingsData::listMode);
+        f(&AppState::appliedMode, &SettingsData::appliedMode);
+        f(&AppState::lastStaticIndex, &SettingsData::lastStaticIndex);
+        f(&AppState::movieBackColor, &SettingsData::movieBackColor);
     }
 };

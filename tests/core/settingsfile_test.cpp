@@ -78,6 +78,22 @@ TEST_F(SettingsFileTest, FirstStartWritesTheSixtyOneLineFile)
     EXPECT_EQ(d.scheme, 1);
 }
 
+TEST_F(SettingsFileTest, ANewSettingsRecordHoldsTheFirstRunValues)
+{
+    SettingsData expected;
+    expected.currentFolder = QStringLiteral("/");
+    expected.screenQuietPic = appDir + "3.jpg";
+    expected.staticList = {appDir + "1.jpg", appDir + "2.jpg", appDir + "3.jpg"};
+    expected.slideList = expected.staticList;
+    expected.movieList = {appDir + "1.swf"};
+    const auto firstRun =
+        SettingsFile::parse(SettingsFile::firstRunContent(appDir, QStringLiteral("/")));
+    ASSERT_TRUE(firstRun);
+    EXPECT_EQ(*firstRun, expected);
+    EXPECT_EQ(expected.text1, QStringLiteral("80")) << "a number line read as text";
+    EXPECT_EQ(expected.windowWidth, 9630.0f);
+}
+
 TEST_F(SettingsFileTest, SaveAndLoadRoundTrip)
 {
     SettingsData d;
