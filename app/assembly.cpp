@@ -7,6 +7,7 @@
 #include "programoptionspanel.h"
 #include "trayicon.h"
 
+#include "browse/browsepanel.h"
 #include "browse/fileview.h"
 #include "browse/mediaplayerview.h"
 #include "browse/previewpane.h"
@@ -53,7 +54,7 @@ Assembly::Assembly(AppState &state, Prompter &prompter, QObject *parent)
                                   {*m_window, *m_lists, *m_folderList, *m_fileEvents, *m_applier,
                                    *m_batch, *m_search, *m_tray},
                                   this);
-    ActiveWallpaperPanel *page = m_window->wallSetFrame();
+    ActiveWallpaperPanel *page = m_window->activeWallpaperPanel();
     m_movieTimer = new MovieTimer({[page] { return page->movieChangeTimeText(); },
                                    [page] { return page->schemeIndex(); },
                                    [this] { return int(m_state.appliedMode); },
@@ -83,13 +84,15 @@ void Assembly::settleFolders()
 
 void Assembly::buildLists()
 {
-    QListView *list1 = m_window->list1();
-    m_lists = new WallpaperLists(m_state, *m_window->list1Model(), *list1->selectionModel(),
+    BrowsePanel *browse = m_window->browsePanel();
+    QListView *list1 = browse->wallpaperList();
+    m_lists = new WallpaperLists(m_state, *browse->wallpaperRows(), *list1->selectionModel(),
                                  m_prompter, std::chrono::milliseconds(5000), this);
     m_list2 = new QStringListModel(this);
     m_list2Selection = new QItemSelectionModel(m_list2, this);
     m_folderList = new FolderList(*m_list2, *m_list2Selection, m_prompter, this);
-    m_fileEvents = new FileListEvents(m_state, *m_window, *m_folderList, *m_list2, this);
+    m_fileEvents =
+        new FileListEvents(m_state, *browse, *m_window->status(), *m_folderList, *m_list2, this);
     m_fileEvents->openViewer = [this](const QString &p) { openViewer(p); };
 
     m_lists->previewFile = [this](const QString &p) { m_fileEvents->preview(p); };
@@ -115,7 +118,8 @@ void Assembly::buildDesktop()
     m_desktop = std::make_unique<DesktopWallpaper>(*m_runner);
     m_quillon = std::make_unique<QuillonLibrary>(m_state.appDir);
     m_applier = std::make_unique<WallpaperApplier>(m_state, m_prompter, *m_desktop, *m_quillon);
-    ImageBox *box = m_window->gvbox();
+    BrowsePanel *browse = m_window->browsePanel();
+    ImageBox *box = browse->imageBox();
     m_applier->purgeRejected = [this] { m_lists->purgeRejected(); };
     m_applier->hideImageBox = [box] {
         box->hide();
@@ -125,8 +129,8 @@ void Assembly::buildDesktop()
 
     // The active-wallpaper page's buttons show their picture and play their music in the
     // preview.
-    ActiveWallpaperPanel *page = m_window->wallSetFrame();
-    PreviewPane *pv = m_window->previewPane();
+    ActiveWallpaperPanel *page = m_window->activeWallpaperPanel();
+    PreviewPane *pv = browse->preview();
     OptionsChooser::Hooks hooks;
     hooks.showPicture = [pv](const QImage &picture, QSize size) {
         pv->imageBox()->setPicture(picture, size);
@@ -147,17 +151,18 @@ void Assembly::buildDesktop()
 void Assembly::buildViewer()
 {
     m_viewer = new PicView(m_state, m_prompter);
-    m_viewer->controller().setLists(m_list2Selection, m_window->list1()->selectionModel());
+    BrowsePanel *browse = m_window->browsePanel();
+    m_viewer->controller().setLists(m_list2Selection, browse->wallpaperList()->selectionModel());
     m_viewer->controller().addToList = [this](const QString &p) { m_lists->addToList(p); };
     MainWindow *w = m_window;
     m_viewer->mainWindow.show = [w] { w->show(); };
     m_viewer->mainWindow.hide = [w] { w->hide(); };
-    m_viewer->mainWindow.showPicture = [w](bool picture) {
-        w->gvbox()->setVisible(picture);
-        w->previewPane()->browser()->setVisible(!picture);
+    m_viewer->mainWindow.showPicture = [browse](bool picture) {
+        browse->imageBox()->setVisible(picture);
+        browse->preview()->browser()->setVisible(!picture);
     };
-    m_viewer->mainWindow.hideImageBox = [w] { w->gvbox()->hide(); };
-    m_viewer->mainWindow.stopPlayer = [w] { w->previewPane()->player()->stop(); };
+    m_viewer->mainWindow.hideImageBox = [browse] { browse->imageBox()->hide(); };
+    m_viewer->mainWindow.stopPlayer = [browse] { browse->preview()->player()->stop(); };
 }
 
 void Assembly::buildBatch()
@@ -168,16 +173,17 @@ void Assembly::buildBatch()
     m_sizes->raiseMainWindow = [this] { m_commands->dispatch(QStringLiteral("miSet")); };
     m_batchWindow = new BatchWindow;
     MainWindow *w = m_window;
+    BrowsePanel *browse = w->browsePanel();
     BatchCommands::MainWindowLink link;
     link.selectedFiles = [this] { return m_fileEvents->selectedFiles(); };
     link.addToList = [this](const QString &p) { m_lists->addToList(p); };
-    link.imageBox = w->gvbox();
-    link.setPreviewShown = [w](bool shown) {
-        w->gvbox()->setVisible(shown);
-        w->list1()->setVisible(shown);
+    link.imageBox = browse->imageBox();
+    link.setPreviewShown = [browse](bool shown) {
+        browse->imageBox()->setVisible(shown);
+        browse->wallpaperList()->setVisible(shown);
     };
-    link.fitPreview = [w] { w->previewPane()->fitPicture(); };
-    link.refreshFileView = [w] { w->fileView()->refreshView(); };
+    link.fitPreview = [browse] { browse->preview()->fitPicture(); };
+    link.refreshFileView = [browse] { browse->fileView()->refreshView(); };
     link.show = [w] { w->show(); };
     m_batch = new BatchCommands(m_prompter, *m_viewer, *m_batchWindow, *m_sizes, link, this);
 }
@@ -197,8 +203,9 @@ void Assembly::wireWindow()
     connect(m_window, &MainWindow::toolClicked, m_commands, &MainCommands::dispatch);
     connect(m_window, &MainWindow::pageChanged, m_commands, &MainCommands::changePage);
     connect(m_window, &MainWindow::closeRequested, m_window, &QWidget::hide);
-    connect(m_window->gvbox(), &ImageBox::doubleClicked, this, [this] {
-        if (m_window->gvbox()->hasPicture())
+    ImageBox *box = m_window->browsePanel()->imageBox();
+    connect(box, &ImageBox::doubleClicked, this, [this, box] {
+        if (box->hasPicture())
             openViewer(QString());
     });
     connect(m_tray, &TrayIcon::windowRequested, m_commands,

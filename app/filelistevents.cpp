@@ -1,7 +1,6 @@
 #include "filelistevents.h"
 
-#include "mainwindow.h"
-
+#include "browse/browsepanel.h"
 #include "browse/filedescription.h"
 #include "browse/fileview.h"
 #include "browse/previewpane.h"
@@ -14,12 +13,13 @@
 #include <QLabel>
 #include <QStringListModel>
 
-FileListEvents::FileListEvents(AppState &state, MainWindow &window, FolderList &folderList,
-                               const QStringListModel &folderRows, QObject *parent)
-    : QObject(parent), m_state(state), m_window(window), m_folderList(folderList),
+FileListEvents::FileListEvents(AppState &state, BrowsePanel &browse, QLabel &status,
+                               FolderList &folderList, const QStringListModel &folderRows,
+                               QObject *parent)
+    : QObject(parent), m_state(state), m_browse(browse), m_status(status), m_folderList(folderList),
       m_folderRows(folderRows)
 {
-    FileView *files = m_window.fileView();
+    FileView *files = m_browse.fileView();
     connect(files, &FileView::selectionChange, this, &FileListEvents::selectionChanged);
     connect(files, &FileView::itemDblClick, this, &FileListEvents::doubleClicked);
     connect(files, &FileView::currentFolderChanged, this, &FileListEvents::folderChanged);
@@ -27,7 +27,7 @@ FileListEvents::FileListEvents(AppState &state, MainWindow &window, FolderList &
 
 QStringList FileListEvents::selectedFiles() const
 {
-    FileView *files = m_window.fileView();
+    FileView *files = m_browse.fileView();
     QStringList out;
     if (files->selectedCount() == 0)
         return out;
@@ -39,7 +39,7 @@ QStringList FileListEvents::selectedFiles() const
 
 void FileListEvents::preview(const QString &path)
 {
-    m_window.previewPane()->open(path);
+    m_browse.preview()->open(path);
 }
 
 bool FileListEvents::isViewable(const QString &path)
@@ -56,11 +56,10 @@ bool FileListEvents::isViewable(const QString &path)
 
 void FileListEvents::selectionChanged(const QString &path)
 {
-    const int count = m_window.fileView()->selectedCount();
+    const int count = m_browse.fileView()->selectedCount();
     if (count != 0) {
-        m_window.status()->setText(
-            FileDescription::selection(count) + QStringLiteral("   当前日期：") +
-            FileDescription::dateText(QDateTime(QDate::currentDate(), QTime(0, 0))));
+        m_status.setText(FileDescription::selection(count) + QStringLiteral("   当前日期：") +
+                         FileDescription::dateText(QDateTime(QDate::currentDate(), QTime(0, 0))));
         return;
     }
     m_folderList.selectPath(path);
@@ -71,10 +70,9 @@ void FileListEvents::doubleClicked(const QString &path, bool *cancel)
 {
     m_state.viewerFromFileList = true;
     if (!isViewable(path)) {
-        m_window.status()->setText(
-            FileDescription::selection(m_window.fileView()->selectedCount()));
-        m_window.gvbox()->show();
-        m_window.previewPane()->browser()->hide();
+        m_status.setText(FileDescription::selection(m_browse.fileView()->selectedCount()));
+        m_browse.imageBox()->show();
+        m_browse.preview()->browser()->hide();
         return;
     }
     *cancel = true;
@@ -87,7 +85,7 @@ void FileListEvents::doubleClicked(const QString &path, bool *cancel)
 
 void FileListEvents::folderChanged()
 {
-    const FileView *files = m_window.fileView();
+    const FileView *files = m_browse.fileView();
     QStringList paths;
     paths.reserve(files->itemCount());
     for (int n = 1; n <= files->itemCount(); ++n)

@@ -6,8 +6,9 @@
 #include <functional>
 
 struct AppState;
+class BrowsePanel;
 class FolderList;
-class MainWindow;
+class QLabel;
 class QStringListModel;
 
 // What the main window does when the file list reports: a chosen file is previewed with its
@@ -17,7 +18,8 @@ class FileListEvents : public QObject
 {
     Q_OBJECT
 public:
-    FileListEvents(AppState &state, MainWindow &window, FolderList &folderList,
+    // status: the main window's status line.
+    FileListEvents(AppState &state, BrowsePanel &browse, QLabel &status, FolderList &folderList,
                    const QStringListModel &folderRows, QObject *parent = nullptr);
 
     // The file list's selection in the order it was made.
@@ -37,7 +39,8 @@ private:
     void folderChanged();
 
     AppState &m_state;
-    MainWindow &m_window;
+    BrowsePanel &m_browse;
+    QLabel &m_status;
     FolderList &m_folderList;
     const QStringListModel &m_folderRows;
 };

@@ -7,6 +7,7 @@
 #include "programoptionspanel.h"
 #include "trayicon.h"
 
+#include "browse/browsepanel.h"
 #include "browse/fileview.h"
 #include "browse/foldertree.h"
 #include "core/appstate.h"
@@ -71,12 +72,13 @@ void MainCommands::addHandlers()
     onPlain("ToJPGFrame", [this] { showOptionsPanel(true); });
 
     // The file list and the wallpaper list.
-    onPlain("Desktop", [&window] {
-        window.fileView()->resetToDesktop();
-        window.folderView()->goToDesktop();
+    BrowsePanel *browse = window.browsePanel();
+    onPlain("Desktop", [browse] {
+        browse->fileView()->resetToDesktop();
+        browse->folderTree()->goToDesktop();
     });
-    onPlain("Goup", [&window] { window.fileView()->goUp(); });
-    onPlain("miEFileUp", [&window] { window.fileView()->goUp(); });
+    onPlain("Goup", [browse] { browse->fileView()->goUp(); });
+    onPlain("miEFileUp", [browse] { browse->fileView()->goUp(); });
     onPlain("Additem", [this, &lists] { lists.addToList(m_parts.fileEvents.selectedFiles()); });
     onPlain("Delitem", [&lists] { lists.removeSelected(); });
     onPlain("miESelectAll", [&lists] { lists.selectAll(); });
@@ -182,7 +184,7 @@ void MainCommands::applyOptions()
 void MainCommands::applyWallpaper(int mode)
 {
     m_parts.applier.applyWallpaper(mode, m_parts.window.optionsPanel()->option13->isChecked(),
-                                   m_parts.window.wallSetFrame()->pageSettings());
+                                   m_parts.window.activeWallpaperPanel()->pageSettings());
 }
 
 void MainCommands::setAutostart(bool on)

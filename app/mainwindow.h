@@ -4,28 +4,22 @@
 
 #include "core/settingsdata.h"
 
-#include <QHash>
 #include <QWidget>
 
 class ActiveWallpaperPanel;
-class FileView;
-class FolderTree;
-class ImageBox;
-class PreviewPane;
+class BrowsePanel;
 class ProgramOptionsPanel;
 class QAction;
 class QLabel;
-class QListView;
 class QMenu;
-class QSplitter;
 class QStackedWidget;
-class QStringListModel;
-class QToolBox;
 class SkinnedFrame;
+class ToolActions;
 struct OptionEffects;
 
 // Form1: the borderless main window with its menus, tool bar, side bar and the three panels
-// (browse, active wallpaper settings, program options), one shown at a time.
+// (browse, active wallpaper settings, program options), one shown at a time, over the status
+// line.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -36,17 +30,11 @@ public:
 
     static QString caption() { return QStringLiteral("Velistov4.0"); }
 
-    SkinnedFrame *frame() const { return m_title; }
-    FolderTree *folderView() const { return m_folderTree; }
-    FileView *fileView() const { return m_fileView; }
-    ImageBox *gvbox() const;
-    PreviewPane *previewPane() const { return m_preview; }
-    QListView *list1() const { return m_list1; }
-    QStringListModel *list1Model() const { return m_list1Model; }
-    QLabel *status() const { return m_status; }
-    ActiveWallpaperPanel *wallSetFrame() const { return m_wallSet; }
-    ProgramOptionsPanel *optionsPanel() const { return m_options; }
-    QWidget *wallFrame() const { return m_browse; }
+    SkinnedFrame *frame() const { return m_frame; }                                 // xp_canvas1
+    BrowsePanel *browsePanel() const { return m_browse; }                           // WallFrame
+    ActiveWallpaperPanel *activeWallpaperPanel() const { return m_wallpaperPanel; } // WallSetFrame
+    ProgramOptionsPanel *optionsPanel() const { return m_options; }                 // ToJPG
+    QLabel *status() const { return m_status; }                                     // Sta
 
     // The one action of a tool name (the first, for names that stand with several captions).
     QAction *action(const QString &toolName) const;
@@ -69,28 +57,14 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
-    void buildActions();
-    void emitClick(QAction *action);
-    QWidget *buildSideBar();
-    QWidget *buildBrowsePanel();
     void bindSettings();
 
-    SkinnedFrame *m_title;
-    QToolBox *m_sideBar = nullptr;
-    QStringList m_pageNames;
+    SkinnedFrame *m_frame;
+    ToolActions *m_tools;
     QStackedWidget *m_panels;
-    QWidget *m_browse = nullptr;
-    QSplitter *m_browseSplitter = nullptr;
-    QSplitter *m_listSplitter = nullptr;
-    FolderTree *m_folderTree = nullptr;
-    FileView *m_fileView = nullptr;
-    QListView *m_list1 = nullptr;
-    QStringListModel *m_list1Model = nullptr;
-    PreviewPane *m_preview = nullptr;
-    ActiveWallpaperPanel *m_wallSet;
+    BrowsePanel *m_browse;
+    ActiveWallpaperPanel *m_wallpaperPanel;
     ProgramOptionsPanel *m_options;
     QLabel *m_status;
-    QHash<QString, QAction *> m_actions;
-    QHash<QString, QMenu *> m_popups;
     SettingsBinding m_settings;
 };

@@ -1,6 +1,7 @@
 // The main window carries every settings value into its controls and back unchanged.
 #include "app/aboutwindow.h"
 #include "app/mainwindow.h"
+#include "browse/browsepanel.h"
 #include "browse/fileview.h"
 #include "chrome/skinnedbutton.h"
 #include "chrome/skinnedframe.h"
@@ -96,7 +97,7 @@ TEST(MainWindow, MissingFolderFallsBackToTheDesktop)
     SettingsData s;
     s.currentFolder = QStringLiteral("/no/such/folder");
     w.applySettings(s);
-    EXPECT_EQ(w.fileView()->currentFolder(), FileView::desktopFolder());
+    EXPECT_EQ(w.browsePanel()->fileView()->currentFolder(), FileView::desktopFolder());
 }
 
 TEST(MainWindow, SplitterBarsKeepTheirDistance)
