@@ -55,7 +55,7 @@ Assembly::Assembly(AppState &state, Prompter &prompter, QObject *parent)
                                    *m_batch, *m_search, *m_tray},
                                   this);
     ActiveWallpaperPanel *page = m_window->activeWallpaperPanel();
-    m_movieTimer = new MovieTimer({[page] { return page->movieChangeTimeText(); },
+    m_movieTimer = new MovieTimer({[page] { return page->movieIntervalInForce(); },
                                    [page] { return page->schemeIndex(); },
                                    [this] { return int(m_state.appliedMode); },
                                    [this](int mode) { m_commands->applyWallpaper(mode); }},
@@ -168,8 +168,9 @@ void Assembly::buildViewer()
 void Assembly::buildBatch()
 {
     ProgramOptionsPanel *o = m_window->optionsPanel();
-    m_sizes = new ConversionSettingsBoxes(o->text1, o->text2, o->cpw, o->lcw, o->cph, o->lch,
-                                          m_prompter, this);
+    m_sizes = new ConversionSettingsBoxes(o->jpegQuality, o->jpegSmoothing, o->resizeWidth,
+                                          o->resizeWidthLabel, o->resizeHeight,
+                                          o->resizeHeightLabel, m_prompter, this);
     m_sizes->raiseMainWindow = [this] { m_commands->dispatch(QStringLiteral("miSet")); };
     m_batchWindow = new BatchWindow;
     MainWindow *w = m_window;

@@ -183,7 +183,8 @@ void MainCommands::applyOptions()
 
 void MainCommands::applyWallpaper(int mode)
 {
-    m_parts.applier.applyWallpaper(mode, m_parts.window.optionsPanel()->option13->isChecked(),
+    m_parts.applier.applyWallpaper(mode,
+                                   m_parts.window.optionsPanel()->sequentialOrder->isChecked(),
                                    m_parts.window.activeWallpaperPanel()->pageSettings());
 }
 

@@ -191,55 +191,55 @@ void MainWindow::bindSettings()
         [files] { return files->currentFolder(); });
 
     const ProgramOptionsPanel *o = m_options;
-    for (const auto &[member, button] : {std::pair{&D::option1, o->option1},
-                                         {&D::option3, o->option3},
-                                         {&D::option4, o->option4},
-                                         {&D::option5, o->option5},
-                                         {&D::option6, o->option6},
-                                         {&D::option7, o->option7},
-                                         {&D::option8, o->option8},
-                                         {&D::option9, o->option9},
-                                         {&D::option10, o->option10},
-                                         {&D::option11, o->option11},
-                                         {&D::option12, o->option12},
-                                         {&D::option13, o->option13},
-                                         {&D::slow, o->slow},
-                                         {&D::fast, o->fast},
-                                         {&D::voluntarily, o->voluntarily},
-                                         {&D::best, o->best},
-                                         {&D::better, o->better}})
+    for (const auto &[member, button] : {std::pair{&D::randomOrder, o->randomOrder},
+                                         {&D::iconView, o->iconView},
+                                         {&D::reportView, o->reportView},
+                                         {&D::listView, o->listView},
+                                         {&D::smallIconView, o->smallIconView},
+                                         {&D::stretchedWallpaper, o->stretchedWallpaper},
+                                         {&D::tiledWallpaper, o->tiledWallpaper},
+                                         {&D::centredWallpaper, o->centredWallpaper},
+                                         {&D::modernLook, o->modernLook},
+                                         {&D::webLook, o->webLook},
+                                         {&D::plainLook, o->plainLook},
+                                         {&D::sequentialOrder, o->sequentialOrder},
+                                         {&D::slowMethod, o->slowMethod},
+                                         {&D::fastMethod, o->fastMethod},
+                                         {&D::automaticMethod, o->automaticMethod},
+                                         {&D::bestQuality, o->bestQuality},
+                                         {&D::betterQuality, o->betterQuality}})
         b.add(member, button);
-    b.add(&D::text1, o->text1);
-    b.add(&D::text2, o->text2);
-    b.add(&D::cph, o->cph);
-    b.add(&D::cpw, o->cpw);
+    b.add(&D::jpegQuality, o->jpegQuality);
+    b.add(&D::jpegSmoothing, o->jpegSmoothing);
+    b.add(&D::resizeHeight, o->resizeHeight);
+    b.add(&D::resizeWidth, o->resizeWidth);
 
     ActiveWallpaperPanel *w = m_wallpaperPanel;
-    b.add(&D::filtertime, w->filtertime);
-    b.add(&D::delaytime, w->delaytime);
-    b.add(&D::randomBegin, w->randombegin);
-    b.add(&D::stretchPic, w->stretchpic);
-    b.add(&D::tranMethod, w->tranmethod);
-    b.add(&D::screenQuietPic, w->screenQuietPic);
-    b.add(&D::movieBackMusic, w->movieBackMusic);
+    b.add(&D::filterTime, w->transitionTime);
+    b.add(&D::delayTime, w->slideInterval);
+    b.add(&D::randomBegin, w->randomStart);
+    b.add(&D::stretchPic, w->fillRegion);
+    b.add(&D::tranMethod, w->transitionList);
+    b.add(&D::screenQuietPic, w->staticPicture);
+    b.add(&D::movieBackMusic, w->backgroundMusic);
     b.add<qint32>(
         &D::movieBackColor, [w](qint32 colour) { w->setBackColor(colour); },
         [w] { return w->backColor(); });
-    b.add(&D::movieChangeTime, w->movieChangeTime);
-    b.add(&D::scheme, w->combo1);
+    b.add(&D::movieChangeTime, w->movieInterval);
+    b.add(&D::scheme, w->schemeList);
     b.add(
         [w](const D &s) {
-            w->picture1->setRegion(
+            w->regionEditor->setRegion(
                 QRectF(s.regionLeft, s.regionTop, s.regionWidth, s.regionHeight));
         },
         [w](D &s) {
-            const QRectF r = w->picture1->region();
+            const QRectF r = w->regionEditor->region();
             s.regionTop = float(r.top());
             s.regionWidth = float(r.width());
             s.regionLeft = float(r.left());
             s.regionHeight = float(r.height());
         });
-    b.add(&D::movieTrack, w->movieTrack);
+    b.add(&D::movieTrack, w->movieControls);
 }
 
 void MainWindow::applySettings(const SettingsData &settings)

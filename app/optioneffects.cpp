@@ -6,37 +6,37 @@ OptionEffects OptionEffects::of(const SettingsData &o)
 {
     // The buttons are looked at in this order, each set one overriding what came before.
     OptionEffects e;
-    if (o.option3)
+    if (o.iconView)
         e.viewStyle = 0;
-    if (o.option6)
+    if (o.smallIconView)
         e.viewStyle = 2;
-    if (o.option5)
+    if (o.listView)
         e.viewStyle = 3;
-    if (o.option4)
+    if (o.reportView)
         e.viewStyle = 1;
-    if (o.option10)
+    if (o.modernLook)
         e.look = Look{true, false};
-    if (o.option12)
+    if (o.plainLook)
         e.look = Look{false, false};
-    if (o.option11)
+    if (o.webLook)
         e.look = Look{true, true};
-    if (o.option7)
+    if (o.stretchedWallpaper)
         e.desktopStyle = DesktopStyle{"0", "2"};
-    if (o.option8)
+    if (o.tiledWallpaper)
         e.desktopStyle = DesktopStyle{"1", "0"};
-    if (o.option9)
+    if (o.centredWallpaper)
         e.desktopStyle = DesktopStyle{"0", "0"};
-    if (o.slow)
+    if (o.slowMethod)
         e.jpegMethod = 0;
-    if (o.fast)
+    if (o.fastMethod)
         e.jpegMethod = 1;
-    if (o.voluntarily)
+    if (o.automaticMethod)
         e.jpegMethod = 2;
-    if (o.best)
+    if (o.bestQuality)
         e.jpegBest = true;
-    if (o.better)
+    if (o.betterQuality)
         e.jpegBest = false;
-    e.jpegQuality = o.text1;
-    e.jpegSmoothing = o.text2;
+    e.jpegQuality = o.jpegQuality;
+    e.jpegSmoothing = o.jpegSmoothing;
     return e;
 }

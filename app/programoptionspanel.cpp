@@ -56,54 +56,54 @@ ProgramOptionsPanel::ProgramOptionsPanel(QWidget *parent) : QWidget(parent)
     QButtonGroup *g = nullptr;
 
     QVBoxLayout *l = optionFrame(QStringLiteral("静态壁纸更换顺序"), grid, 0, 0, this, g);
-    option1 = radio(QStringLiteral("随机"), "Option1", l, g);
-    option13 = radio(QStringLiteral("顺序"), "Option13", l, g);
+    randomOrder = radio(QStringLiteral("随机"), "Option1", l, g);
+    sequentialOrder = radio(QStringLiteral("顺序"), "Option13", l, g);
 
     l = optionFrame(QStringLiteral("静态壁纸显示方式"), grid, 0, 1, this, g);
-    option7 = radio(QStringLiteral("拉伸"), "Option7", l, g);
-    option8 = radio(QStringLiteral("平铺"), "Option8", l, g);
-    option9 = radio(QStringLiteral("居中"), "Option9", l, g);
+    stretchedWallpaper = radio(QStringLiteral("拉伸"), "Option7", l, g);
+    tiledWallpaper = radio(QStringLiteral("平铺"), "Option8", l, g);
+    centredWallpaper = radio(QStringLiteral("居中"), "Option9", l, g);
 
     l = optionFrame(QStringLiteral("文件显示方式"), grid, 0, 2, this, g);
-    option3 = radio(QStringLiteral("大图标"), "Option3", l, g);
-    option6 = radio(QStringLiteral("小图标"), "Option6", l, g);
-    option5 = radio(QStringLiteral("列表"), "Option5", l, g);
-    option4 = radio(QStringLiteral("详细资料"), "Option4", l, g);
+    iconView = radio(QStringLiteral("大图标"), "Option3", l, g);
+    smallIconView = radio(QStringLiteral("小图标"), "Option6", l, g);
+    listView = radio(QStringLiteral("列表"), "Option5", l, g);
+    reportView = radio(QStringLiteral("详细资料"), "Option4", l, g);
 
     l = optionFrame(QStringLiteral("文件显示风格"), grid, 0, 3, this, g);
-    option10 = radio(QStringLiteral("现代式"), "Option10", l, g);
-    option11 = radio(QStringLiteral("WEB式"), "Option11", l, g);
-    option12 = radio(QStringLiteral("普通"), "Option12", l, g);
+    modernLook = radio(QStringLiteral("现代式"), "Option10", l, g);
+    webLook = radio(QStringLiteral("WEB式"), "Option11", l, g);
+    plainLook = radio(QStringLiteral("普通"), "Option12", l, g);
 
     l = optionFrame(QStringLiteral("转换方法"), grid, 1, 0, this, g);
-    slow = radio(QStringLiteral("慢速"), "slow", l, g);
-    fast = radio(QStringLiteral("快速"), "fast", l, g);
-    voluntarily = radio(QStringLiteral("自动"), "voluntarily", l, g);
+    slowMethod = radio(QStringLiteral("慢速"), "slow", l, g);
+    fastMethod = radio(QStringLiteral("快速"), "fast", l, g);
+    automaticMethod = radio(QStringLiteral("自动"), "voluntarily", l, g);
 
     l = optionFrame(QStringLiteral("转换品质"), grid, 1, 1, this, g);
-    best = radio(QStringLiteral("最好"), "best", l, g);
-    better = radio(QStringLiteral("较好"), "better", l, g);
+    bestQuality = radio(QStringLiteral("最好"), "best", l, g);
+    betterQuality = radio(QStringLiteral("较好"), "better", l, g);
 
-    text1 = numberBox(QStringLiteral("转换质量"), QStringLiteral("填写0-100的整数"), "Text1", grid,
-                      1, 2);
-    text2 = numberBox(QStringLiteral("转换平滑度"), QStringLiteral("填写0-100的整数"), "Text2",
-                      grid, 1, 3);
+    jpegQuality = numberBox(QStringLiteral("转换质量"), QStringLiteral("填写0-100的整数"), "Text1",
+                            grid, 1, 2);
+    jpegSmoothing = numberBox(QStringLiteral("转换平滑度"), QStringLiteral("填写0-100的整数"),
+                              "Text2", grid, 1, 3);
 
     auto *sizeBox = new QGroupBox(QStringLiteral("图像大小更改设置"));
     grid->addWidget(sizeBox, 2, 0, 1, 2);
     auto *sizeGrid = new QGridLayout(sizeBox);
-    lcw = new QLabel(QStringLiteral("图像宽"));
-    lcw->setObjectName(QStringLiteral("LCW"));
-    cpw = new QLineEdit;
-    cpw->setObjectName(QStringLiteral("CPW"));
-    lch = new QLabel(QStringLiteral("图像高"));
-    lch->setObjectName(QStringLiteral("LCH"));
-    cph = new QLineEdit;
-    cph->setObjectName(QStringLiteral("CPH"));
-    sizeGrid->addWidget(lcw, 0, 0);
-    sizeGrid->addWidget(cpw, 0, 1);
-    sizeGrid->addWidget(lch, 1, 0);
-    sizeGrid->addWidget(cph, 1, 1);
+    resizeWidthLabel = new QLabel(QStringLiteral("图像宽"));
+    resizeWidthLabel->setObjectName(QStringLiteral("LCW"));
+    resizeWidth = new QLineEdit;
+    resizeWidth->setObjectName(QStringLiteral("CPW"));
+    resizeHeightLabel = new QLabel(QStringLiteral("图像高"));
+    resizeHeightLabel->setObjectName(QStringLiteral("LCH"));
+    resizeHeight = new QLineEdit;
+    resizeHeight->setObjectName(QStringLiteral("CPH"));
+    sizeGrid->addWidget(resizeWidthLabel, 0, 0);
+    sizeGrid->addWidget(resizeWidth, 0, 1);
+    sizeGrid->addWidget(resizeHeightLabel, 1, 0);
+    sizeGrid->addWidget(resizeHeight, 1, 1);
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(4, 1);
 

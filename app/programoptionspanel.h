@@ -14,27 +14,33 @@ class ProgramOptionsPanel : public QWidget
 public:
     explicit ProgramOptionsPanel(QWidget *parent = nullptr);
 
-    QRadioButton *option1;  // 随机
-    QRadioButton *option13; // 顺序
-    QRadioButton *option3;  // 大图标
-    QRadioButton *option4;  // 详细资料
-    QRadioButton *option5;  // 列表
-    QRadioButton *option6;  // 小图标
-    QRadioButton *option7;  // 拉伸
-    QRadioButton *option8;  // 平铺
-    QRadioButton *option9;  // 居中
-    QRadioButton *option10; // 现代式
-    QRadioButton *option11; // WEB式
-    QRadioButton *option12; // 普通
-    QRadioButton *slow;
-    QRadioButton *fast;
-    QRadioButton *voluntarily;
-    QRadioButton *best;
-    QRadioButton *better;
-    QLineEdit *text1; // quality
-    QLineEdit *text2; // smoothing
-    QLineEdit *cpw;
-    QLabel *lcw;
-    QLineEdit *cph;
-    QLabel *lch;
+    // The static wallpapers' order.
+    QRadioButton *randomOrder;     // Option1 随机
+    QRadioButton *sequentialOrder; // Option13 顺序
+    // The file list's view style.
+    QRadioButton *iconView;      // Option3 大图标
+    QRadioButton *reportView;    // Option4 详细资料
+    QRadioButton *listView;      // Option5 列表
+    QRadioButton *smallIconView; // Option6 小图标
+    // How the static wallpaper fills the desktop.
+    QRadioButton *stretchedWallpaper; // Option7 拉伸
+    QRadioButton *tiledWallpaper;     // Option8 平铺
+    QRadioButton *centredWallpaper;   // Option9 居中
+    // The file list's look.
+    QRadioButton *modernLook; // Option10 现代式
+    QRadioButton *webLook;    // Option11 WEB式
+    QRadioButton *plainLook;  // Option12 普通
+    // The JPEG conversion's method and quality.
+    QRadioButton *slowMethod;      // slow 慢速
+    QRadioButton *fastMethod;      // fast 快速
+    QRadioButton *automaticMethod; // voluntarily 自动
+    QRadioButton *bestQuality;     // best 最好
+    QRadioButton *betterQuality;   // better 较好
+    QLineEdit *jpegQuality;        // Text1, 0 to 100
+    QLineEdit *jpegSmoothing;      // Text2, 0 to 100
+    // The size that "改变图像大小..." gives; one of the two is in use at a time.
+    QLineEdit *resizeWidth;    // CPW
+    QLabel *resizeWidthLabel;  // LCW
+    QLineEdit *resizeHeight;   // CPH
+    QLabel *resizeHeightLabel; // LCH
 };

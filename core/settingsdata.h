@@ -25,45 +25,47 @@ struct SettingsData {
     quint8 listMode{};
     quint8 appliedMode{};
 
-    // Option buttons, in the file's order. Within each group at most one is set.
-    bool option1{};  // 随机
-    bool option3{};  // 大图标
-    bool option4{};  // 详细资料
-    bool option5{};  // 列表
-    bool option6{};  // 小图标
-    bool option7{};  // 拉伸
-    bool option8{};  // 平铺
-    bool option9{};  // 居中
-    bool option10{}; // 现代式
-    bool option11{}; // WEB式
-    bool option12{}; // 普通
-    bool option13{}; // 顺序
-    bool slow{};
-    bool fast{};
-    bool voluntarily{};
-    bool best{};
-    bool better{};
+    // Option buttons (ProgramOptionsPanel), in the file's order. Within each group at most one
+    // is set.
+    bool randomOrder{};        // Option1 随机
+    bool iconView{};           // Option3 大图标
+    bool reportView{};         // Option4 详细资料
+    bool listView{};           // Option5 列表
+    bool smallIconView{};      // Option6 小图标
+    bool stretchedWallpaper{}; // Option7 拉伸
+    bool tiledWallpaper{};     // Option8 平铺
+    bool centredWallpaper{};   // Option9 居中
+    bool modernLook{};         // Option10 现代式
+    bool webLook{};            // Option11 WEB式
+    bool plainLook{};          // Option12 普通
+    bool sequentialOrder{};    // Option13 顺序
+    bool slowMethod{};         // slow 慢速
+    bool fastMethod{};         // fast 快速
+    bool automaticMethod{};    // voluntarily 自动
+    bool bestQuality{};        // best 最好
+    bool betterQuality{};      // better 较好
 
-    QString text1; // JPEG quality
-    QString text2; // JPEG smoothing
-    QString cph;
-    QString cpw;
-    QString filtertime;
-    QString delaytime;
-    qint32 randomBegin{};
-    qint32 stretchPic{};
-    qint16 tranMethod{};
-    QString screenQuietPic;
-    QString movieBackMusic;
-    qint32 movieBackColor{};
-    QString movieChangeTime;
-    qint16 scheme{};
-    float regionTop{};
+    QString jpegQuality;   // Text1
+    QString jpegSmoothing; // Text2
+    QString resizeHeight;  // CPH
+    QString resizeWidth;   // CPW
+    QString filterTime;    // slideshow transition, seconds
+    QString delayTime;     // slideshow interval, seconds
+    // The active wallpaper page (ActiveWallpaperPanel); check boxes are 0 clear, 1 ticked, 2 grey.
+    qint32 randomBegin{};    // randombegin
+    qint32 stretchPic{};     // stretchpic
+    qint16 tranMethod{};     // row of the transition list, -1 none
+    QString screenQuietPic;  // the page's static picture
+    QString movieBackMusic;  // empty: none
+    qint32 movieBackColor{}; // red + 256 green + 65536 blue
+    QString movieChangeTime; // minutes between movies, 0 never
+    qint16 scheme{};         // row of the scheme list, -1 none
+    float regionTop{};       // the active region
     float regionWidth{};
     float regionLeft{};
     float regionHeight{};
-    qint32 movieTrack{};
-    qint16 lastStaticIndex{};
+    qint32 movieTrack{};      // MovieTrack
+    qint16 lastStaticIndex{}; // the static list's row put on last in order
 
     QStringList staticList;
     QStringList slideList;

@@ -126,34 +126,34 @@ ActiveWallpaperPanel::ActiveWallpaperPanel(QWidget *parent) : QWidget(parent)
     auto *frame12 = place(new QGroupBox(QStringLiteral("活动桌面总设置")), this, 240, 240, 4335,
                           5655, "Frame12");
     label(frame12, QStringLiteral("方案："), 240, 720, 855, 255);
-    combo1 = place(new QComboBox, frame12, 840, 600, 3375, 300, "Combo1");
-    combo1->addItems(schemeNames());
+    schemeList = place(new QComboBox, frame12, 840, 600, 3375, 300, "Combo1");
+    schemeList->addItems(schemeNames());
     label(frame12, QStringLiteral("静态图片："), 240, 1320, 975, 255);
-    screenQuietPic = place(new QLineEdit, frame12, 1200, 1200, 2175, 390, "ScreenQuietPic");
-    hlbPanel4 = place(new SkinnedButton(QStringLiteral("浏览")), frame12, 3480, 1200, 735, 375,
-                      "HLBPanel4");
+    staticPicture = place(new QLineEdit, frame12, 1200, 1200, 2175, 390, "ScreenQuietPic");
+    browsePicture = place(new SkinnedButton(QStringLiteral("浏览")), frame12, 3480, 1200, 735, 375,
+                          "HLBPanel4");
     label(frame12, QStringLiteral("背景音乐："), 240, 2040, 1095, 255);
-    movieBackMusic = place(new QLineEdit, frame12, 1200, 1920, 2175, 375, "MovieBackMusic");
-    hlbPanel1 = place(new SkinnedButton(QStringLiteral("浏览")), frame12, 3480, 1920, 735, 375,
-                      "HLBPanel1");
+    backgroundMusic = place(new QLineEdit, frame12, 1200, 1920, 2175, 375, "MovieBackMusic");
+    browseMusic = place(new SkinnedButton(QStringLiteral("浏览")), frame12, 3480, 1920, 735, 375,
+                        "HLBPanel1");
     label(frame12, QStringLiteral("活动区域设置："), 240, 2640, 1455, 255);
-    picture1 = place(new RegionEditor, frame12, 960, 3000, 2535, 1901, "Picture1");
+    regionEditor = place(new RegionEditor, frame12, 960, 3000, 2535, 1901, "Picture1");
     label(frame12, QStringLiteral("注：当全屏为Flash格式动画时，会将活动区域盖住。"), 120, 5040,
           4095, 255, true);
 
     auto *frame11 = place(new QGroupBox(QStringLiteral("动画壁纸（此设置对swf动画无效）设置")),
                           this, 4800, 2760, 3495, 3135, "Frame11");
-    movieTrack = place(new SkinnedCheckBox(QStringLiteral("是否显示轨道、控制台")), frame11, 240,
-                       360, 2895, 255, "MovieTrack");
+    movieControls = place(new SkinnedCheckBox(QStringLiteral("是否显示轨道、控制台")), frame11, 240,
+                          360, 2895, 255, "MovieTrack");
     label(frame11, QStringLiteral("动画间隔时间"), 360, 840, 1455, 255);
-    movieChangeTime = place(new QLineEdit, frame11, 2160, 720, 615, 375, "MovieChangeTime");
-    movieChangeTime->setToolTip(QStringLiteral("设为0不更换"));
+    movieInterval = place(new QLineEdit, frame11, 2160, 720, 615, 375, "MovieChangeTime");
+    movieInterval->setToolTip(QStringLiteral("设为0不更换"));
     label(frame11, QStringLiteral("分"), 2880, 840, 255, 255);
-    command1 = place(new SkinnedButton(QStringLiteral("设置动画背景颜色")), frame11, 360, 1320,
-                     2175, 615, "Command1");
-    pBackColor = place(new QLabel, frame11, 360, 2040, 975, 495, "PBackColor");
-    pBackColor->setAutoFillBackground(true);
-    pBackColor->setFrameShape(QFrame::Box);
+    backColourButton = place(new SkinnedButton(QStringLiteral("设置动画背景颜色")), frame11, 360,
+                             1320, 2175, 615, "Command1");
+    backColourSwatch = place(new QLabel, frame11, 360, 2040, 975, 495, "PBackColor");
+    backColourSwatch->setAutoFillBackground(true);
+    backColourSwatch->setFrameShape(QFrame::Box);
     setBackColor(0xFFFFFF);
     label(frame11, QStringLiteral("注：当动画在区活动区域内时不会显示轨道、控制台"), 240, 2640,
           3015, 375, true);
@@ -163,31 +163,32 @@ ActiveWallpaperPanel::ActiveWallpaperPanel(QWidget *parent) : QWidget(parent)
     const QString blanks(17, QLatin1Char(' '));
     QLabel *label3 = label(timeDud, QStringLiteral("壁纸转换时间") + blanks + QStringLiteral("秒"),
                            240, 240, 2895, 255);
-    filtertime = place(new QLineEdit, timeDud, 2160, 120, 615, 375, "filtertime");
-    spaceOutPast(label3, filtertime);
-    filtertime->setToolTip(QStringLiteral("输入1-10秒之间的整数"));
+    transitionTime = place(new QLineEdit, timeDud, 2160, 120, 615, 375, "filtertime");
+    spaceOutPast(label3, transitionTime);
+    transitionTime->setToolTip(QStringLiteral("输入1-10秒之间的整数"));
     QLabel *label5 = label(timeDud, QStringLiteral("壁纸间隔时间") + blanks + QStringLiteral("秒"),
                            240, 600, 2895, 375);
-    delaytime = place(new QLineEdit, timeDud, 2160, 480, 615, 375, "delaytime");
-    spaceOutPast(label5, delaytime);
-    delaytime->setToolTip(QStringLiteral("输入1-86400（24小时）之间的整数"));
-    randombegin = place(new SkinnedCheckBox(QStringLiteral("随机选取开始点")), timeDud, 240, 960,
+    slideInterval = place(new QLineEdit, timeDud, 2160, 480, 615, 375, "delaytime");
+    spaceOutPast(label5, slideInterval);
+    slideInterval->setToolTip(QStringLiteral("输入1-86400（24小时）之间的整数"));
+    randomStart = place(new SkinnedCheckBox(QStringLiteral("随机选取开始点")), timeDud, 240, 960,
                         2655, 255, "randombegin");
-    stretchpic = place(new SkinnedCheckBox(QStringLiteral("是图片总是充满更换区域")), timeDud, 240,
+    fillRegion = place(new SkinnedCheckBox(QStringLiteral("是图片总是充满更换区域")), timeDud, 240,
                        1320, 2775, 255, "stretchpic");
-    tranmethod = place(new QComboBox, timeDud, 240, 1680, 2655, 300, "tranmethod");
-    tranmethod->setEditable(true);
-    tranmethod->addItems(transitionNames());
-    tranmethod->setEditText(QStringLiteral("混合映出"));
+    transitionList = place(new QComboBox, timeDud, 240, 1680, 2655, 300, "tranmethod");
+    transitionList->setEditable(true);
+    transitionList->addItems(transitionNames());
+    transitionList->setEditText(QStringLiteral("混合映出"));
 
     for (QLabel *l : findChildren<QLabel *>())
         l->raise();
 
-    for (QLineEdit *field : {delaytime, filtertime, movieChangeTime})
+    for (QLineEdit *field : {slideInterval, transitionTime, movieInterval})
         field->installEventFilter(this);
-    connect(command1, &SkinnedButton::clicked, this, &ActiveWallpaperPanel::chooseBackColour);
-    connect(hlbPanel4, &SkinnedButton::clicked, this, &ActiveWallpaperPanel::choosePicture);
-    connect(hlbPanel1, &SkinnedButton::clicked, this, &ActiveWallpaperPanel::chooseMusic);
+    connect(backColourButton, &SkinnedButton::clicked, this,
+            &ActiveWallpaperPanel::chooseBackColour);
+    connect(browsePicture, &SkinnedButton::clicked, this, &ActiveWallpaperPanel::choosePicture);
+    connect(browseMusic, &SkinnedButton::clicked, this, &ActiveWallpaperPanel::chooseMusic);
 }
 
 ActiveWallpaperPanel::~ActiveWallpaperPanel() = default;
@@ -200,36 +201,36 @@ void ActiveWallpaperPanel::setServices(Prompter &prompter, OptionsChooser::Hooks
 ActivePageSettings ActiveWallpaperPanel::pageSettings() const
 {
     ActivePageSettings p;
-    p.scheme = combo1->currentIndex();
-    p.screenQuietPic = screenQuietPic->text();
-    p.movieBackMusic = movieBackMusic->text();
-    p.movieTrack = movieTrack->value();
-    p.tranMethod = transitionIndex();
-    p.filterTime = filtertime->text();
-    p.delayTime = delaytime->text();
-    p.randomBegin = randombegin->value();
-    p.stretchPic = stretchpic->value();
-    p.region = picture1->region();
+    p.scheme = schemeList->currentIndex();
+    p.screenQuietPic = staticPicture->text();
+    p.movieBackMusic = backgroundMusic->text();
+    p.movieTrack = movieControls->value();
+    p.tranMethod = transitionRow();
+    p.filterTime = transitionTime->text();
+    p.delayTime = slideInterval->text();
+    p.randomBegin = randomStart->value();
+    p.stretchPic = fillRegion->value();
+    p.region = regionEditor->region();
     p.regionPicture = ActiveRegion::pictureSize;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         p.screen = screen->size();
     return p;
 }
 
-QString ActiveWallpaperPanel::movieChangeTimeText() const
+QString ActiveWallpaperPanel::movieIntervalInForce() const
 {
     // Half-typed text must not count: "30" becoming "45" passes through "4".
-    return m_editingChangeTime ? m_changeTimeInForce : movieChangeTime->text();
+    return m_editingInterval ? m_intervalInForce : movieInterval->text();
 }
 
 int ActiveWallpaperPanel::schemeIndex() const
 {
-    return combo1->currentIndex();
+    return schemeList->currentIndex();
 }
 
-int ActiveWallpaperPanel::transitionIndex() const
+int ActiveWallpaperPanel::transitionRow() const
 {
-    return tranmethod->findText(tranmethod->currentText(), Qt::MatchExactly);
+    return transitionList->findText(transitionList->currentText(), Qt::MatchExactly);
 }
 
 bool ActiveWallpaperPanel::eventFilter(QObject *watched, QEvent *event)
@@ -237,22 +238,22 @@ bool ActiveWallpaperPanel::eventFilter(QObject *watched, QEvent *event)
     auto *field = qobject_cast<QLineEdit *>(watched);
     if (!field)
         return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn && field == movieChangeTime && !m_editingChangeTime) {
-        m_changeTimeInForce = field->text();
-        m_editingChangeTime = true;
+    if (event->type() == QEvent::FocusIn && field == movieInterval && !m_editingInterval) {
+        m_intervalInForce = field->text();
+        m_editingInterval = true;
     } else if (event->type() == QEvent::FocusOut) {
         // A menu opening or another program taken up does not leave the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            const FieldCheck::Field which = field == delaytime ? FieldCheck::Field::DelayTime
-                                            : field == filtertime
+            const FieldCheck::Field which = field == slideInterval ? FieldCheck::Field::DelayTime
+                                            : field == transitionTime
                                                 ? FieldCheck::Field::FilterTime
                                                 : FieldCheck::Field::MovieChangeTime;
             const QString kept = FieldCheck::checked(which, field->text());
             if (kept != field->text())
                 field->setText(kept);
-            if (field == movieChangeTime)
-                m_editingChangeTime = false;
+            if (field == movieInterval)
+                m_editingInterval = false;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -272,22 +273,22 @@ void ActiveWallpaperPanel::choosePicture()
 {
     if (!m_chooser)
         return;
-    if (const std::optional<QString> text = m_chooser->choosePicture(screenQuietPic->text()))
-        screenQuietPic->setText(*text);
+    if (const std::optional<QString> text = m_chooser->choosePicture(staticPicture->text()))
+        staticPicture->setText(*text);
 }
 
 void ActiveWallpaperPanel::chooseMusic()
 {
     if (!m_chooser)
         return;
-    if (const std::optional<QString> text = m_chooser->chooseMusic(movieBackMusic->text()))
-        movieBackMusic->setText(*text);
+    if (const std::optional<QString> text = m_chooser->chooseMusic(backgroundMusic->text()))
+        backgroundMusic->setText(*text);
 }
 
 void ActiveWallpaperPanel::setBackColor(qint32 colour)
 {
     m_backColor = colour;
-    QPalette pal = pBackColor->palette();
+    QPalette pal = backColourSwatch->palette();
     pal.setColor(QPalette::Window, OptionsChooser::colour(colour));
-    pBackColor->setPalette(pal);
+    backColourSwatch->setPalette(pal);
 }

@@ -18,7 +18,7 @@ class SkinnedButton;
 
 // The settings page of the active wallpaper: the scheme, the static picture and music, the
 // active region, the movie options and the slideshow's transition and times. Its controls keep
-// the names the settings file and the page writer use.
+// the names the settings file and the page writer use as their object names.
 class ActiveWallpaperPanel : public QWidget
 {
     Q_OBJECT
@@ -26,21 +26,21 @@ public:
     explicit ActiveWallpaperPanel(QWidget *parent = nullptr);
     ~ActiveWallpaperPanel() override;
 
-    QComboBox *combo1;         // scheme
-    QLineEdit *screenQuietPic; // static picture
-    SkinnedButton *hlbPanel4;  // browse for the static picture
-    QLineEdit *movieBackMusic; // background music
-    SkinnedButton *hlbPanel1;  // browse for the music
-    RegionEditor *picture1;    // active region
-    SkinnedCheckBox *movieTrack;
-    QLineEdit *movieChangeTime; // minutes
-    SkinnedButton *command1;    // movie background colour
-    QLabel *pBackColor;         // colour swatch
-    QLineEdit *filtertime;      // seconds
-    QLineEdit *delaytime;       // seconds
-    SkinnedCheckBox *randombegin;
-    SkinnedCheckBox *stretchpic;
-    QComboBox *tranmethod;
+    QComboBox *schemeList;           // Combo1
+    QLineEdit *staticPicture;        // ScreenQuietPic: the whole screen's picture in some schemes
+    SkinnedButton *browsePicture;    // HLBPanel4
+    QLineEdit *backgroundMusic;      // MovieBackMusic
+    SkinnedButton *browseMusic;      // HLBPanel1
+    RegionEditor *regionEditor;      // Picture1: the active region
+    SkinnedCheckBox *movieControls;  // MovieTrack: the player shows its track and buttons
+    QLineEdit *movieInterval;        // MovieChangeTime: minutes between movies, 0 never
+    SkinnedButton *backColourButton; // Command1: chooses the movie background colour
+    QLabel *backColourSwatch;        // PBackColor
+    QLineEdit *transitionTime;       // filtertime: seconds a transition takes
+    QLineEdit *slideInterval;        // delaytime: seconds between pictures
+    SkinnedCheckBox *randomStart;    // randombegin: the slideshow starts at a random picture
+    SkinnedCheckBox *fillRegion;     // stretchpic: pictures always fill their area
+    QComboBox *transitionList;       // tranmethod
 
     static QStringList schemeNames();
     static QStringList transitionNames();
@@ -57,10 +57,10 @@ public:
     ActivePageSettings pageSettings() const;
 
     // The movie interval in force: while the field is being edited, the text it had before.
-    QString movieChangeTimeText() const;
+    QString movieIntervalInForce() const;
     int schemeIndex() const;
     // Row of the transition whose name the editable list shows; -1 when the text names none.
-    int transitionIndex() const;
+    int transitionRow() const;
 
 Q_SIGNALS:
     // The user chose a new movie background colour (a colour number); the swatch shows it.
@@ -76,6 +76,6 @@ private:
 
     std::unique_ptr<OptionsChooser> m_chooser;
     qint32 m_backColor = 0xFFFFFF;
-    bool m_editingChangeTime = false;
-    QString m_changeTimeInForce;
+    bool m_editingInterval = false;
+    QString m_intervalInForce;
 };

@@ -35,50 +35,50 @@ TEST(OptionEffects, FirstRunOptions)
 TEST(OptionEffects, EachButtonHasItsEffect)
 {
     using D = SettingsData;
-    const auto view = {&D::option3, &D::option4, &D::option5, &D::option6};
-    const auto look = {&D::option10, &D::option11, &D::option12};
-    const auto style = {&D::option7, &D::option8, &D::option9};
-    const auto method = {&D::slow, &D::fast, &D::voluntarily};
-    const auto quality = {&D::best, &D::better};
+    const auto view = {&D::iconView, &D::reportView, &D::listView, &D::smallIconView};
+    const auto look = {&D::modernLook, &D::webLook, &D::plainLook};
+    const auto style = {&D::stretchedWallpaper, &D::tiledWallpaper, &D::centredWallpaper};
+    const auto method = {&D::slowMethod, &D::fastMethod, &D::automaticMethod};
+    const auto quality = {&D::bestQuality, &D::betterQuality};
     struct Case {
         const char *button;
         SettingsData options;
         std::function<void(const OptionEffects &)> check;
     };
     const Case cases[] = {
-        {"大图标", with(view, &D::option3), [](auto &e) { EXPECT_EQ(e.viewStyle, 0); }},
-        {"详细资料", with(view, &D::option4), [](auto &e) { EXPECT_EQ(e.viewStyle, 1); }},
-        {"小图标", with(view, &D::option6), [](auto &e) { EXPECT_EQ(e.viewStyle, 2); }},
-        {"列表", with(view, &D::option5), [](auto &e) { EXPECT_EQ(e.viewStyle, 3); }},
-        {"现代式", with(look, &D::option10),
+        {"大图标", with(view, &D::iconView), [](auto &e) { EXPECT_EQ(e.viewStyle, 0); }},
+        {"详细资料", with(view, &D::reportView), [](auto &e) { EXPECT_EQ(e.viewStyle, 1); }},
+        {"小图标", with(view, &D::smallIconView), [](auto &e) { EXPECT_EQ(e.viewStyle, 2); }},
+        {"列表", with(view, &D::listView), [](auto &e) { EXPECT_EQ(e.viewStyle, 3); }},
+        {"现代式", with(look, &D::modernLook),
          [](auto &e) {
              EXPECT_EQ(e.look, (OptionEffects::Look{true, false}));
          }},
-        {"WEB式", with(look, &D::option11),
+        {"WEB式", with(look, &D::webLook),
          [](auto &e) {
              EXPECT_EQ(e.look, (OptionEffects::Look{true, true}));
          }},
-        {"普通", with(look, &D::option12),
+        {"普通", with(look, &D::plainLook),
          [](auto &e) {
              EXPECT_EQ(e.look, (OptionEffects::Look{false, false}));
          }},
-        {"拉伸", with(style, &D::option7),
+        {"拉伸", with(style, &D::stretchedWallpaper),
          [](auto &e) {
              EXPECT_EQ(e.desktopStyle, (OptionEffects::DesktopStyle{"0", "2"}));
          }},
-        {"平铺", with(style, &D::option8),
+        {"平铺", with(style, &D::tiledWallpaper),
          [](auto &e) {
              EXPECT_EQ(e.desktopStyle, (OptionEffects::DesktopStyle{"1", "0"}));
          }},
-        {"居中", with(style, &D::option9),
+        {"居中", with(style, &D::centredWallpaper),
          [](auto &e) {
              EXPECT_EQ(e.desktopStyle, (OptionEffects::DesktopStyle{"0", "0"}));
          }},
-        {"慢速", with(method, &D::slow), [](auto &e) { EXPECT_EQ(e.jpegMethod, 0); }},
-        {"快速", with(method, &D::fast), [](auto &e) { EXPECT_EQ(e.jpegMethod, 1); }},
-        {"自动", with(method, &D::voluntarily), [](auto &e) { EXPECT_EQ(e.jpegMethod, 2); }},
-        {"最好", with(quality, &D::best), [](auto &e) { EXPECT_EQ(e.jpegBest, true); }},
-        {"较好", with(quality, &D::better), [](auto &e) { EXPECT_EQ(e.jpegBest, false); }},
+        {"慢速", with(method, &D::slowMethod), [](auto &e) { EXPECT_EQ(e.jpegMethod, 0); }},
+        {"快速", with(method, &D::fastMethod), [](auto &e) { EXPECT_EQ(e.jpegMethod, 1); }},
+        {"自动", with(method, &D::automaticMethod), [](auto &e) { EXPECT_EQ(e.jpegMethod, 2); }},
+        {"最好", with(quality, &D::bestQuality), [](auto &e) { EXPECT_EQ(e.jpegBest, true); }},
+        {"较好", with(quality, &D::betterQuality), [](auto &e) { EXPECT_EQ(e.jpegBest, false); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.button);
@@ -90,14 +90,15 @@ TEST(OptionEffects, AGroupWithNoButtonSetChangesNothing)
 {
     SettingsData o;
     for (bool SettingsData::*b :
-         {&SettingsData::option3, &SettingsData::option4, &SettingsData::option5,
-          &SettingsData::option6, &SettingsData::option7, &SettingsData::option8,
-          &SettingsData::option9, &SettingsData::option10, &SettingsData::option11,
-          &SettingsData::option12, &SettingsData::slow, &SettingsData::fast,
-          &SettingsData::voluntarily, &SettingsData::best, &SettingsData::better})
+         {&SettingsData::iconView, &SettingsData::reportView, &SettingsData::listView,
+          &SettingsData::smallIconView, &SettingsData::stretchedWallpaper,
+          &SettingsData::tiledWallpaper, &SettingsData::centredWallpaper, &SettingsData::modernLook,
+          &SettingsData::webLook, &SettingsData::plainLook, &SettingsData::slowMethod,
+          &SettingsData::fastMethod, &SettingsData::automaticMethod, &SettingsData::bestQuality,
+          &SettingsData::betterQuality})
         o.*b = false;
-    o.text1 = QStringLiteral("95");
-    o.text2 = QStringLiteral("abc");
+    o.jpegQuality = QStringLiteral("95");
+    o.jpegSmoothing = QStringLiteral("abc");
     const OptionEffects e = OptionEffects::of(o);
     EXPECT_FALSE(e.viewStyle);
     EXPECT_FALSE(e.look);

@@ -68,12 +68,12 @@ TEST_F(SettingsFileTest, FirstStartWritesTheSixtyOneLineFile)
     EXPECT_EQ(lines[43], "\"" + appDir.toUtf8() + "3.jpg\"");
     EXPECT_EQ(lines[60], "\"" + appDir.toUtf8() + "1.swf\"");
 
-    EXPECT_EQ(d.text1, QStringLiteral("80"));
-    EXPECT_EQ(d.filtertime, QStringLiteral("3"));
+    EXPECT_EQ(d.jpegQuality, QStringLiteral("80"));
+    EXPECT_EQ(d.filterTime, QStringLiteral("3"));
     EXPECT_EQ(d.slideList, (QStringList{appDir + "1.jpg", appDir + "2.jpg", appDir + "3.jpg"}));
     EXPECT_EQ(d.movieList, QStringList{appDir + "1.swf"});
-    EXPECT_TRUE(d.option8);
-    EXPECT_TRUE(d.best);
+    EXPECT_TRUE(d.tiledWallpaper);
+    EXPECT_TRUE(d.bestQuality);
     EXPECT_EQ(d.regionWidth, 776.0f);
     EXPECT_EQ(d.scheme, 1);
 }
@@ -90,7 +90,7 @@ TEST_F(SettingsFileTest, ANewSettingsRecordHoldsTheFirstRunValues)
         SettingsFile::parse(SettingsFile::firstRunContent(appDir, QStringLiteral("/")));
     ASSERT_TRUE(firstRun);
     EXPECT_EQ(*firstRun, expected);
-    EXPECT_EQ(expected.text1, QStringLiteral("80")) << "a number line read as text";
+    EXPECT_EQ(expected.jpegQuality, QStringLiteral("80")) << "a number line read as text";
     EXPECT_EQ(expected.windowWidth, 9630.0f);
 }
 
@@ -105,12 +105,12 @@ TEST_F(SettingsFileTest, SaveAndLoadRoundTrip)
     d.currentFolder = QStringLiteral("/home/用户/图片");
     d.listMode = 2;
     d.appliedMode = 0;
-    d.option1 = false;
-    d.option13 = true;
-    d.slow = false;
-    d.voluntarily = true;
-    d.text1 = QStringLiteral("95");
-    d.cpw = QStringLiteral("1024");
+    d.randomOrder = false;
+    d.sequentialOrder = true;
+    d.slowMethod = false;
+    d.automaticMethod = true;
+    d.jpegQuality = QStringLiteral("95");
+    d.resizeWidth = QStringLiteral("1024");
     d.tranMethod = -1;
     d.movieBackColor = 0x00FF8040;
     d.movieChangeTime = QStringLiteral("2.5");
@@ -166,10 +166,10 @@ TEST_F(SettingsFileTest, LaterButtonOfAGroupWins)
     lines[33] = "#TRUE#";
     const auto d = SettingsFile::parse(lines.join("\r\n") + "\r\n");
     ASSERT_TRUE(d);
-    EXPECT_FALSE(d->option3);
-    EXPECT_TRUE(d->option4);
-    EXPECT_FALSE(d->best);
-    EXPECT_TRUE(d->better);
+    EXPECT_FALSE(d->iconView);
+    EXPECT_TRUE(d->reportView);
+    EXPECT_FALSE(d->bestQuality);
+    EXPECT_TRUE(d->betterQuality);
 }
 
 TEST_F(SettingsFileTest, EmptyColourLineIsBlack)

@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PanelTest, FieldsUnderTheirCaptionsTakeTheMouse)
 {
     for (QWidget *field :
-         {static_cast<QWidget *>(panel.filtertime), static_cast<QWidget *>(panel.delaytime),
-          static_cast<QWidget *>(panel.movieChangeTime)}) {
+         {static_cast<QWidget *>(panel.transitionTime), static_cast<QWidget *>(panel.slideInterval),
+          static_cast<QWidget *>(panel.movieInterval)}) {
         const QPoint centre = field->mapTo(&panel, field->rect().center());
         EXPECT_EQ(panel.childAt(centre), field) << field->objectName().toStdString();
     }
@@ -129,11 +129,11 @@ TEST_F(PanelTest, FieldsUnderTheirCaptionsTakeTheMouse)
 
 TEST_F(PanelTest, AMenuOpeningDoesNotLeaveTheField)
 {
-    panel.delaytime->setText(QStringLiteral("abc"));
-    leave(panel.delaytime, Qt::PopupFocusReason);
-    EXPECT_EQ(panel.delaytime->text(), QStringLiteral("abc"));
-    leave(panel.delaytime, Qt::MouseFocusReason);
-    EXPECT_EQ(panel.delaytime->text(), QStringLiteral("10"));
+    panel.slideInterval->setText(QStringLiteral("abc"));
+    leave(panel.slideInterval, Qt::PopupFocusReason);
+    EXPECT_EQ(panel.slideInterval->text(), QStringLiteral("abc"));
+    leave(panel.slideInterval, Qt::MouseFocusReason);
+    EXPECT_EQ(panel.slideInterval->text(), QStringLiteral("10"));
 }
 
 TEST_F(PanelTest, ColourButtonPaintsTheSwatchAndCancelKeepsTheColour)
@@ -144,15 +144,15 @@ TEST_F(PanelTest, ColourButtonPaintsTheSwatchAndCancelKeepsTheColour)
     panel.setBackColor(0x00FF00); // green, as loaded from the settings
 
     prompter.colors = {QColor(0x12, 0x34, 0x56), std::nullopt};
-    Mouse::click(panel.command1);
+    Mouse::click(panel.backColourButton);
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].text, QStringLiteral("#00ff00")) << "opens on the current colour";
     EXPECT_EQ(panel.backColor(), 0x563412);
     EXPECT_EQ(chosen, QList<qint32>{0x563412});
-    EXPECT_EQ(panel.pBackColor->palette().color(QPalette::Window), QColor(0x12, 0x34, 0x56));
-    EXPECT_EQ(panel.pBackColor->grab().toImage().pixel(20, 15), qRgb(0x12, 0x34, 0x56));
+    EXPECT_EQ(panel.backColourSwatch->palette().color(QPalette::Window), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(panel.backColourSwatch->grab().toImage().pixel(20, 15), qRgb(0x12, 0x34, 0x56));
 
-    Mouse::click(panel.command1);
+    Mouse::click(panel.backColourButton);
     EXPECT_EQ(prompter.shown.size(), 2);
     EXPECT_EQ(panel.backColor(), 0x563412);
     EXPECT_EQ(chosen.size(), 1);
@@ -188,11 +188,11 @@ TEST_P(BrowseButtons, PutTheFileInItsFieldOnlyWhenItCanBeUsed)
         f.write("not what its name says");
     }
 
-    QLineEdit *field = b.music ? panel.movieBackMusic : panel.screenQuietPic;
+    QLineEdit *field = b.music ? panel.backgroundMusic : panel.staticPicture;
     field->setText(QStringLiteral("/old/choice"));
     const QString path = b.answer ? dir.filePath(QString::fromLatin1(*b.answer)) : QString();
     prompter.inputs = {b.answer ? std::optional<QString>(path) : std::nullopt};
-    Mouse::click(b.music ? panel.hlbPanel1 : panel.hlbPanel4);
+    Mouse::click(b.music ? panel.browseMusic : panel.browsePicture);
 
     ASSERT_FALSE(prompter.shown.isEmpty());
     const ScriptedPrompter::Shown &dialog = prompter.shown.front();
@@ -230,22 +230,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PanelTest, TimerCountsWithTheIntervalInForceWhileItIsRetyped)
 {
     QList<int> applied;
-    MovieTimer timer({[&] { return panel.movieChangeTimeText(); },
+    MovieTimer timer({[&] { return panel.movieIntervalInForce(); },
                       [&] { return panel.schemeIndex(); }, [] { return 1; },
                       [&](int mode) { applied << mode; }});
-    panel.movieChangeTime->setText(QStringLiteral("30"));
+    panel.movieInterval->setText(QStringLiteral("30"));
     for (int i = 0; i < 20 * 60; ++i)
         timer.tick();
 
     // "30" becomes "45" by way of "" and "4": the count of 20 passes 4 meanwhile.
-    focusIn(panel.movieChangeTime);
-    panel.movieChangeTime->selectAll();
-    typeKeys(panel.movieChangeTime, QStringLiteral("4"));
-    EXPECT_EQ(panel.movieChangeTimeText(), QStringLiteral("30"));
+    focusIn(panel.movieInterval);
+    panel.movieInterval->selectAll();
+    typeKeys(panel.movieInterval, QStringLiteral("4"));
+    EXPECT_EQ(panel.movieIntervalInForce(), QStringLiteral("30"));
     timer.tick();
-    typeKeys(panel.movieChangeTime, QStringLiteral("5"));
-    leave(panel.movieChangeTime);
-    EXPECT_EQ(panel.movieChangeTimeText(), QStringLiteral("45"));
+    typeKeys(panel.movieInterval, QStringLiteral("5"));
+    leave(panel.movieInterval);
+    EXPECT_EQ(panel.movieIntervalInForce(), QStringLiteral("45"));
     EXPECT_TRUE(applied.isEmpty());
 
     for (int i = 0; i < 25 * 60; ++i)
@@ -272,20 +272,20 @@ TEST(MovieTimerClock, ReappliesThroughTheCallbackOnItsOwnTimer)
 
 TEST_F(PanelTest, ControlsLieInsideTheirFrames)
 {
-    panel.combo1->setCurrentIndex(1);
-    panel.screenQuietPic->setText(QStringLiteral("/usr/share/velisto/3.jpg"));
-    panel.movieChangeTime->setText(QStringLiteral("0"));
-    panel.filtertime->setText(QStringLiteral("3"));
-    panel.delaytime->setText(QStringLiteral("10"));
-    panel.movieTrack->setValue(1);
-    panel.randombegin->setValue(1);
-    panel.stretchpic->setValue(1);
-    panel.tranmethod->setCurrentIndex(1);
+    panel.schemeList->setCurrentIndex(1);
+    panel.staticPicture->setText(QStringLiteral("/usr/share/velisto/3.jpg"));
+    panel.movieInterval->setText(QStringLiteral("0"));
+    panel.transitionTime->setText(QStringLiteral("3"));
+    panel.slideInterval->setText(QStringLiteral("10"));
+    panel.movieControls->setValue(1);
+    panel.randomStart->setValue(1);
+    panel.fillRegion->setValue(1);
+    panel.transitionList->setCurrentIndex(1);
     panel.setBackColor(0);
-    EXPECT_EQ(panel.transitionIndex(), 1);
-    panel.tranmethod->setEditText(QStringLiteral("水平"));
-    EXPECT_EQ(panel.transitionIndex(), -1);
-    panel.tranmethod->setCurrentIndex(24);
+    EXPECT_EQ(panel.transitionRow(), 1);
+    panel.transitionList->setEditText(QStringLiteral("水平"));
+    EXPECT_EQ(panel.transitionRow(), -1);
+    panel.transitionList->setCurrentIndex(24);
 
     const QList<QGroupBox *> frames = panel.findChildren<QGroupBox *>();
     EXPECT_EQ(frames.size(), 3);
@@ -295,7 +295,7 @@ TEST_F(PanelTest, ControlsLieInsideTheirFrames)
             EXPECT_TRUE(frame->rect().contains(w->geometry()))
                 << w->objectName().toStdString() << " in " << frame->objectName().toStdString();
     }
-    EXPECT_EQ(panel.picture1->parentWidget()->objectName(), QStringLiteral("Frame12"));
+    EXPECT_EQ(panel.regionEditor->parentWidget()->objectName(), QStringLiteral("Frame12"));
 
     panel.resize(panel.childrenRect().bottomRight().x() + 16,
                  panel.childrenRect().bottomRight().y() + 16);
