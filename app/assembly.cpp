@@ -55,11 +55,11 @@ Assembly::Assembly(AppState &state, Prompter &prompter, QObject *parent)
                                    *m_batch, *m_search, *m_tray},
                                   this);
     ActiveWallpaperPanel *page = m_window->activeWallpaperPanel();
-    m_movieTimer = new MovieTimer({[page] { return page->movieIntervalInForce(); },
-                                   [page] { return page->schemeIndex(); },
-                                   [this] { return int(m_state.appliedMode); },
-                                   [this](int mode) { m_commands->applyWallpaper(mode); }},
-                                  this);
+    m_movieTimer =
+        new MovieTimer({[page] { return page->movieIntervalInForce(); },
+                        [page] { return page->scheme(); }, [this] { return m_state.appliedMode; },
+                        [this](ListKind list) { m_commands->applyWallpaper(list); }},
+                       this);
     m_lifecycle = new Lifecycle(m_state, m_prompter,
                                 {*m_window, *m_lists, *m_commands, *m_movieTimer, *m_tray}, this);
     wireWindow();

@@ -78,8 +78,8 @@ void Lifecycle::shutDown()
     if (m_shuttingDown)
         return;
     m_shuttingDown = true;
-    if (m_state.appliedMode == 0)
-        m_parts.commands.applyWallpaper(0);
+    if (m_state.appliedMode == ListKind::Static)
+        m_parts.commands.applyWallpaper(ListKind::Static);
     saveSettings();
     m_parts.tray.takeDown();
     QCoreApplication::exit(0);

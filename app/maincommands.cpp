@@ -66,8 +66,8 @@ void MainCommands::addHandlers()
     });
 
     // The side bar's lists and panels.
-    onPlain("TimeChange", [this] { showList(1); });
-    onPlain("MovieWall", [this] { showList(2); });
+    onPlain("TimeChange", [this] { showList(ListKind::Slideshow); });
+    onPlain("MovieWall", [this] { showList(ListKind::Movie); });
     onPlain("WallSetFrame", [this] { showOptionsPanel(false); });
     onPlain("ToJPGFrame", [this] { showOptionsPanel(true); });
 
@@ -132,7 +132,7 @@ void MainCommands::changePage(const QString &bandName)
     if (bandName == QLatin1String("WallSet")) {
         applyOptions();
         window.showPanel(MainWindow::Panel::Browse);
-        m_parts.lists.showListOfMode(0);
+        m_parts.lists.showListOfMode(ListKind::Static);
     } else if (bandName == QLatin1String("ActiveWall")) {
         applyOptions();
         window.showPanel(MainWindow::Panel::Browse);
@@ -151,11 +151,11 @@ void MainCommands::showWindow()
     window.activateWindow();
 }
 
-void MainCommands::showList(int mode)
+void MainCommands::showList(ListKind list)
 {
-    m_parts.lists.showListOfMode(mode);
-    m_parts.window.action(QStringLiteral("TimeChange"))->setChecked(mode == 1);
-    m_parts.window.action(QStringLiteral("MovieWall"))->setChecked(mode == 2);
+    m_parts.lists.showListOfMode(list);
+    m_parts.window.action(QStringLiteral("TimeChange"))->setChecked(list == ListKind::Slideshow);
+    m_parts.window.action(QStringLiteral("MovieWall"))->setChecked(list == ListKind::Movie);
 }
 
 void MainCommands::showOptionsPanel(bool programOptions)
@@ -181,9 +181,9 @@ void MainCommands::applyOptions()
     }
 }
 
-void MainCommands::applyWallpaper(int mode)
+void MainCommands::applyWallpaper(ListKind list)
 {
-    m_parts.applier.applyWallpaper(mode,
+    m_parts.applier.applyWallpaper(list,
                                    m_parts.window.optionsPanel()->sequentialOrder->isChecked(),
                                    m_parts.window.activeWallpaperPanel()->pageSettings());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/listkind.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -46,8 +48,8 @@ public:
     // Carries the option buttons over to the file list, the desktop style and the JPEG
     // settings (ApplyOptions).
     void applyOptions();
-    // Puts a list on the desktop: 0 static, 1 slideshow, 2 movies ("应用设置" and the timer).
-    void applyWallpaper(int mode);
+    // Puts a list on the desktop ("应用设置" and the movie timer).
+    void applyWallpaper(ListKind list);
     // The Run key's value: the program, or nothing. Announced once the program is reachable.
     void setAutostart(bool on);
 
@@ -65,7 +67,7 @@ Q_SIGNALS:
 private:
     void addHandlers();
     void showWindow();
-    void showList(int mode);
+    void showList(ListKind list);
     void showOptionsPanel(bool programOptions);
 
     AppState &m_state;

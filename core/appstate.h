@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listkind.h"
 #include "settingsdata.h"
 
 #include <QString>
@@ -9,10 +10,10 @@
 // The main program's state: one object, made in main() and handed by reference to whoever
 // needs it.
 struct AppState {
-    QString windowsDir;     // no trailing separator
-    QString appDir;         // always ends in a separator
-    quint8 listMode = 1;    // the list List1 shows: 0 static, 1 slideshow, 2 movie
-    quint8 appliedMode = 1; // the mode put on the desktop last
+    QString windowsDir;                         // no trailing separator
+    QString appDir;                             // always ends in a separator
+    ListKind listMode = ListKind::Slideshow;    // the list List1 shows
+    ListKind appliedMode = ListKind::Slideshow; // the list put on the desktop last
     QStringList staticList;
     QStringList slideList;
     QStringList movieList;
@@ -22,22 +23,29 @@ struct AppState {
     qint16 viewerIndex = 0;
     bool pictureModified = false;
 
-    QStringList &list(int mode)
+    QStringList &list(ListKind kind)
     {
-        return mode == 0 ? staticList : mode == 2 ? movieList : slideList;
+        return kind == ListKind::Static  ? staticList
+               : kind == ListKind::Movie ? movieList
+                                         : slideList;
     }
 
     // The part of the settings file that is state rather than a control's value.
     void takeSettings(const SettingsData &s)
     {
-        forSettings([&](auto ours, auto theirs) { this->*ours = s.*theirs; });
+        forSettings([&](auto ours, auto theirs) { assign(this->*ours, s.*theirs); });
     }
     void giveSettings(SettingsData &s) const
     {
-        forSettings([&](auto ours, auto theirs) { s.*theirs = this->*ours; });
+        forSettings([&](auto ours, auto theirs) { assign(s.*theirs, this->*ours); });
     }
 
 private:
+    // The file keeps a list's kind as its number.
+    template <typename T, typename U> static void assign(T &to, const U &from)
+    {
+        to = static_cast<T>(from);
+    }
     // Each such member with its member in the settings.
     template <typename F> static void forSettings(F &&f)
     {

@@ -15,7 +15,7 @@ QStringList bothCases(std::initializer_list<const char *> lower)
     return out;
 }
 
-const QStringList &accepted(int mode)
+const QStringList &accepted(ListKind list)
 {
     static const QStringList staticList =
         bothCases({"jpg", "gif", "htm", "bmp", "iff", "lbm", "png", "gem", "img",
@@ -24,32 +24,33 @@ const QStringList &accepted(int mode)
     static const QStringList slideList = bothCases({"jpg", "gif", "htm", "bmp"});
     static const QStringList movieList =
         bothCases({"avi", "wmv", "mpeg", "mpg", "m1v", "mp2", "mpa", "asf", "swf"});
-    return mode == 0 ? staticList : mode == 2 ? movieList : slideList;
+    return list == ListKind::Static ? staticList : list == ListKind::Movie ? movieList : slideList;
 }
 
 } // namespace
 
-QString AddRule::comparedPart(int mode, const QString &path)
+QString AddRule::comparedPart(ListKind list, const QString &path)
 {
-    if (mode == 2) {
+    if (list == ListKind::Movie) {
         const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
         return dot < 0 ? path : path.mid(dot + 1);
     }
     return path.right(3);
 }
 
-bool AddRule::accepts(int mode, const QString &path)
+bool AddRule::accepts(ListKind list, const QString &path)
 {
     // Case-sensitive on purpose: contains() compares exactly.
-    return accepted(mode).contains(comparedPart(mode, path));
+    return accepted(list).contains(comparedPart(list, path));
 }
 
-QString AddRule::refusal(int mode)
+QString AddRule::refusal(ListKind list)
 {
-    return mode == 2 ? QStringLiteral("只能加入动画文件") : QStringLiteral("只能加入图片文件");
+    return list == ListKind::Movie ? QStringLiteral("只能加入动画文件")
+                                   : QStringLiteral("只能加入图片文件");
 }
 
 bool AddRule::isRefusal(const QString &row)
 {
-    return row == refusal(0) || row == refusal(2);
+    return row == refusal(ListKind::Static) || row == refusal(ListKind::Movie);
 }

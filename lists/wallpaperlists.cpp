@@ -20,9 +20,9 @@ namespace
 // Above this many separate runs of selected rows one rebuild beats removing run by run.
 constexpr int MaxRemovalRuns = 64;
 
-QString ruled(int mode, const QString &path)
+QString ruled(ListKind list, const QString &path)
 {
-    return AddRule::accepts(mode, path) ? path : AddRule::refusal(mode);
+    return AddRule::accepts(list, path) ? path : AddRule::refusal(list);
 }
 
 // The copy takes the source's extension. Only the file name is looked at: a dot in a folder
@@ -70,14 +70,14 @@ void WallpaperLists::addToList(const QString &path)
 
 void WallpaperLists::addToList(const QStringList &paths)
 {
-    const int mode = m_state.listMode;
+    const ListKind list = m_state.listMode;
     const int first = m_list1.rowCount();
     const qsizetype n = std::min<qsizetype>(paths.size(), std::max(MaxRows - first, 0));
     if (n > 0) {
         QStringList rows;
         rows.reserve(n);
         for (qsizetype i = 0; i < n; ++i)
-            rows << ruled(mode, paths.at(i));
+            rows << ruled(list, paths.at(i));
         m_list1.insertRows(first, int(n));
         for (qsizetype i = 0; i < n; ++i)
             m_list1.setData(m_list1.index(first + int(i), 0), rows.at(i));
@@ -90,11 +90,11 @@ void WallpaperLists::addToList(const QStringList &paths)
 
 void WallpaperLists::replaceWith(const QStringList &paths)
 {
-    const int mode = m_state.listMode;
+    const ListKind list = m_state.listMode;
     QStringList rows;
     rows.reserve(std::min<qsizetype>(paths.size(), MaxRows));
     for (const QString &p : paths.first(std::min<qsizetype>(paths.size(), MaxRows)))
-        rows << ruled(mode, p);
+        rows << ruled(list, p);
     // One reset, so a long list is not laid out row by row.
     m_list1.setStringList(rows);
     storeList1();
@@ -153,16 +153,16 @@ void WallpaperLists::purgeRejected()
     m_refusalTimer.stop();
 }
 
-void WallpaperLists::showListOfMode(int mode)
+void WallpaperLists::showListOfMode(ListKind list)
 {
-    if (mode < 0 || mode > 2)
+    if (list != ListKind::Static && list != ListKind::Slideshow && list != ListKind::Movie)
         return;
     // A refusal row still pending would otherwise stay in the stored list being left, and go
     // into set.ini with it.
     if (hasPendingRefusals())
         purgeRejected();
-    m_state.listMode = quint8(mode);
-    m_list1.setStringList(m_state.list(mode));
+    m_state.listMode = list;
+    m_list1.setStringList(m_state.list(list));
     // Refusal rows kept by an older settings file go the usual way.
     m_refusalTimer.stop();
     noteRefusals(m_list1.stringList());

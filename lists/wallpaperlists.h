@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/listkind.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -33,8 +35,8 @@ public:
     void removeSelected();
     // Removes every refusal row; afterwards no row is selected.
     void purgeRejected();
-    // Shows the stored list of a mode (0..2) in List1 and makes it the current mode.
-    void showListOfMode(int mode);
+    // Shows a stored list in List1 and makes it the current one (ShowListOfMode).
+    void showListOfMode(ListKind list);
     // List1 shows exactly these paths, each through the add rules, and so does the stored list.
     void replaceWith(const QStringList &paths);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scheme.h"
+
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
@@ -9,7 +11,7 @@
 // page can be written without widgets. The lists, the movie background colour and the folders
 // come from the application state.
 struct ActivePageSettings {
-    int scheme = -1; // row of the scheme list, 0 to 5; -1 when none is chosen
+    Scheme scheme = Scheme::None;
     QString screenQuietPic;
     QString movieBackMusic; // empty: no music
     int movieTrack = 1;     // check box value: 0 clear, 1 ticked, 2 grey

@@ -20,9 +20,11 @@
 namespace
 {
 
-bool needsSlides(int scheme)
+bool needsSlides(Scheme scheme)
 {
-    return scheme == 0 || scheme == 1 || scheme == 3 || scheme == 5;
+    return scheme == Scheme::MovieWithSlideshowRegion ||
+           scheme == Scheme::SlideshowWithMovieRegion ||
+           scheme == Scheme::PictureWithSlideshowRegion || scheme == Scheme::Slideshow;
 }
 
 // The first line of the slideshow markup file, without its line end; nothing when the file is
@@ -61,28 +63,28 @@ QString ActivePageWriter::scriptPath() const
     return m_state.windowsDir + QStringLiteral("/System/lumset.js");
 }
 
-QString ActivePageWriter::emptyListMessage(int scheme, bool slidesEmpty, bool moviesEmpty)
+QString ActivePageWriter::emptyListMessage(Scheme scheme, bool slidesEmpty, bool moviesEmpty)
 {
     switch (scheme) {
-    case 0:
-    case 1:
+    case Scheme::MovieWithSlideshowRegion:
+    case Scheme::SlideshowWithMovieRegion:
         if (slidesEmpty || moviesEmpty)
             return QStringLiteral("动画文件或活动壁纸文件总数为零！");
         break;
-    case 2:
+    case Scheme::PictureWithMovieRegion:
         if (moviesEmpty)
             return QStringLiteral("动画文件总数为零！");
         break;
-    case 3:
-    case 5:
+    case Scheme::PictureWithSlideshowRegion:
+    case Scheme::Slideshow:
         if (slidesEmpty)
             return QStringLiteral("活动壁纸文件总数为零！");
         break;
-    case 4:
+    case Scheme::Movie:
         if (moviesEmpty)
             return QStringLiteral("动画文件文件总数为零！");
         break;
-    default:
+    case Scheme::None:
         break;
     }
     return QString();
@@ -102,7 +104,9 @@ QString ActivePageWriter::writeFailedMessage(const QString &path)
 ActivePageWriter::Result ActivePageWriter::write(const ActivePageSettings &settings)
 {
     // An index the scheme list does not have chooses no scheme.
-    const int scheme = settings.scheme >= 0 && settings.scheme <= 5 ? settings.scheme : -1;
+    const int row = int(settings.scheme);
+    const Scheme scheme =
+        row >= 0 && row <= int(Scheme::Slideshow) ? settings.scheme : Scheme::None;
     const QString music = settings.movieBackMusic;
     const int movieVolume = music.isEmpty() ? -600 : -9640;
 
@@ -170,33 +174,33 @@ ActivePageWriter::Result ActivePageWriter::write(const ActivePageSettings &setti
     };
 
     switch (scheme) {
-    case 0:
+    case Scheme::MovieWithSlideshowRegion:
         movieObject(0);
         slideBody();
         slideSettings(1);
         break;
-    case 1:
+    case Scheme::SlideshowWithMovieRegion:
         slideBody();
         slideSettings(0);
         movieObject(1);
         break;
-    case 2:
+    case Scheme::PictureWithMovieRegion:
         staticBody();
         movieObject(1);
         break;
-    case 3:
+    case Scheme::PictureWithSlideshowRegion:
         staticBody();
         slideBody();
         slideSettings(1);
         break;
-    case 4:
+    case Scheme::Movie:
         movieObject(0);
         break;
-    case 5:
+    case Scheme::Slideshow:
         slideBody();
         slideSettings(0);
         break;
-    default:
+    case Scheme::None:
         break;
     }
     if (!music.isEmpty())

@@ -30,7 +30,7 @@ public:
     std::function<float()> random;
 
     // The message shown for an empty needed list, empty for schemes that need none.
-    static QString emptyListMessage(int scheme, bool slidesEmpty, bool moviesEmpty);
+    static QString emptyListMessage(Scheme scheme, bool slidesEmpty, bool moviesEmpty);
     static QString missingSlideBodyMessage();
     static QString writeFailedMessage(const QString &path);
 

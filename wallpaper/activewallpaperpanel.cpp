@@ -201,7 +201,7 @@ void ActiveWallpaperPanel::setServices(Prompter &prompter, OptionsChooser::Hooks
 ActivePageSettings ActiveWallpaperPanel::pageSettings() const
 {
     ActivePageSettings p;
-    p.scheme = schemeList->currentIndex();
+    p.scheme = scheme();
     p.screenQuietPic = staticPicture->text();
     p.movieBackMusic = backgroundMusic->text();
     p.movieTrack = movieControls->value();
@@ -223,9 +223,9 @@ QString ActiveWallpaperPanel::movieIntervalInForce() const
     return m_editingInterval ? m_intervalInForce : movieInterval->text();
 }
 
-int ActiveWallpaperPanel::schemeIndex() const
+Scheme ActiveWallpaperPanel::scheme() const
 {
-    return schemeList->currentIndex();
+    return Scheme(schemeList->currentIndex());
 }
 
 int ActiveWallpaperPanel::transitionRow() const

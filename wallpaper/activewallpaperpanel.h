@@ -58,7 +58,7 @@ public:
 
     // The movie interval in force: while the field is being edited, the text it had before.
     QString movieIntervalInForce() const;
-    int schemeIndex() const;
+    Scheme scheme() const;
     // Row of the transition whose name the editable list shows; -1 when the text names none.
     int transitionRow() const;
 

@@ -47,9 +47,11 @@ void MovieTimer::applyWhenDue()
     if (!due)
         return;
     m_minutes = 0;
-    const int mode = m_sources.appliedMode ? m_sources.appliedMode() : 0;
-    const int scheme = m_sources.scheme ? m_sources.scheme() : -1;
-    // Schemes 3 and 5 hold no movie: with them only an applied slideshow list is put on again.
-    if ((mode == 1 || (scheme != 3 && scheme != 5)) && m_sources.apply)
-        m_sources.apply(mode);
+    const ListKind list = m_sources.appliedMode ? m_sources.appliedMode() : ListKind::Static;
+    const Scheme scheme = m_sources.scheme ? m_sources.scheme() : Scheme::None;
+    // Two schemes hold no movie: with them only an applied slideshow list is put on again.
+    const bool movieless =
+        scheme == Scheme::PictureWithSlideshowRegion || scheme == Scheme::Slideshow;
+    if ((list == ListKind::Slideshow || !movieless) && m_sources.apply)
+        m_sources.apply(list);
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "scheme.h"
+
+#include "core/listkind.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -17,9 +21,9 @@ public:
     // What the timer reads from the main window at each tick, and the apply it runs.
     struct Sources {
         std::function<QString()> changeTime; // minutes between changes as typed; 0: never
-        std::function<int()> scheme;         // row of the scheme list, -1 when none
-        std::function<int()> appliedMode;    // 0 static, 1 slideshow, 2 movie
-        std::function<void(int mode)> apply; // puts a list on the desktop
+        std::function<Scheme()> scheme;
+        std::function<ListKind()> appliedMode;
+        std::function<void(ListKind list)> apply; // puts a list on the desktop
     };
 
     explicit MovieTimer(Sources sources, QObject *parent = nullptr);

@@ -25,12 +25,12 @@ QString WallpaperApplier::bitmapPath() const
     return m_state.windowsDir + QStringLiteral("/Wallpaper.bmp");
 }
 
-void WallpaperApplier::applyWallpaper(int mode, bool inOrder, const ActivePageSettings &page)
+void WallpaperApplier::applyWallpaper(ListKind list, bool inOrder, const ActivePageSettings &page)
 {
-    m_state.appliedMode = quint8(mode);
+    m_state.appliedMode = list;
     if (purgeRejected)
         purgeRejected();
-    if (mode == 0)
+    if (list == ListKind::Static)
         applyStatic(inOrder);
     else
         applyPage(page);

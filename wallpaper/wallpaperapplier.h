@@ -2,6 +2,8 @@
 
 #include "activepagesettings.h"
 
+#include "core/listkind.h"
+
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -19,9 +21,9 @@ public:
     WallpaperApplier(AppState &state, Prompter &prompter, DesktopWallpaper &desktop,
                      QuillonLibrary &quillon);
 
-    // mode 0 static, 1 slideshow, 2 movies. inOrder: the static list goes in order rather than
-    // at random. page: the active page's panel values (used by modes 1 and 2).
-    void applyWallpaper(int mode, bool inOrder, const ActivePageSettings &page);
+    // inOrder: the static list goes in order rather than at random. page: the active page's
+    // panel values (used by the slideshow and movie lists).
+    void applyWallpaper(ListKind list, bool inOrder, const ActivePageSettings &page);
 
     // Clears the Active Desktop's page.
     void stopActiveWallpaper();

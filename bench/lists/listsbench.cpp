@@ -29,7 +29,7 @@ void BM_OpenFullListFile(benchmark::State &bench)
     }
 
     AppState state;
-    state.listMode = 1;
+    state.listMode = ListKind::Slideshow;
     QStringListModel list1;
     QItemSelectionModel selection(&list1);
     ScriptedPrompter prompter;

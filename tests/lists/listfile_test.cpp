@@ -35,7 +35,7 @@ protected:
 
 TEST_F(ListFileTest, SaveWritesTheCountThenEachPathQuoted)
 {
-    state.listMode = 1;
+    state.listMode = ListKind::Slideshow;
     lists.addToList(QStringList{"/a.jpg", "/m/x.avi", "/图片/壁纸.jpg", "/b \"q\".gif"});
     prompter.inputs.push_back(file("out.LST"));
 
@@ -59,7 +59,7 @@ TEST_F(ListFileTest, SaveWritesTheCountThenEachPathQuoted)
 
 TEST_F(ListFileTest, SavingAnEmptyListRefusesBeforeTheDialog)
 {
-    state.listMode = 0;
+    state.listMode = ListKind::Static;
     lists.addToList(QStringLiteral("/only/refused.avi")); // purged first, leaving nothing
 
     lists.saveListFile();
@@ -100,7 +100,7 @@ TEST_F(ListFileTest, AWrittenListReadsBackUnchanged)
                              " /leading space.jpg",
                              "/图片/长城 \U0001F600.jpg",
                              "/" + QString(5000, QLatin1Char('x')) + ".jpg"};
-    state.listMode = 1;
+    state.listMode = ListKind::Slideshow;
     lists.addToList(tricky);
     prompter.inputs.push_back(file("round.LST"));
     lists.saveListFile();
@@ -135,9 +135,9 @@ class OpenListFileTest : public ListFileTest, public ::testing::WithParamInterfa
 TEST_P(OpenListFileTest, ReadsWhatItCanAndKeepsListBoxAndStoredListTogether)
 {
     const OpenCase c = GetParam();
-    state.listMode = 1;
+    state.listMode = ListKind::Slideshow;
     state.slideList = OldRows;
-    lists.showListOfMode(1);
+    lists.showListOfMode(ListKind::Slideshow);
     if (c.bytes)
         write(file("in.LST"), *c.bytes);
     prompter.inputs.push_back(file("in.LST"));
@@ -147,7 +147,8 @@ TEST_P(OpenListFileTest, ReadsWhatItCanAndKeepsListBoxAndStoredListTogether)
     EXPECT_EQ(rows(), c.rowsAfter);
     EXPECT_EQ(state.slideList, c.rowsAfter);
     EXPECT_EQ(prompter.messages(), c.failed ? QStringList{"读取失败！"} : QStringList());
-    EXPECT_EQ(lists.refusalTimerActive(), c.rowsAfter.contains(AddRule::refusal(1)));
+    EXPECT_EQ(lists.refusalTimerActive(),
+              c.rowsAfter.contains(AddRule::refusal(ListKind::Slideshow)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ListFileTest, CancellingTheOpenDialogReportsAndKeepsTheList)
 {
     state.slideList = OldRows;
-    lists.showListOfMode(1);
+    lists.showListOfMode(ListKind::Slideshow);
     prompter.inputs.push_back(std::nullopt);
     lists.openListFile();
 
@@ -196,7 +197,7 @@ TEST_F(ListFileTest, PicturesOpenedIntoTheMovieListAllGoAfterTheDelay)
 {
     write(file("pics.LST"), "2\r\n\"/p/1.jpg\"\r\n\"/p/2.gif\"\r\n");
     state.movieList = {QStringLiteral("/m/old.swf")};
-    lists.showListOfMode(2);
+    lists.showListOfMode(ListKind::Movie);
     prompter.inputs.push_back(file("pics.LST"));
     lists.openListFile();
     ASSERT_EQ(rows(), (QStringList{"只能加入动画文件", "只能加入动画文件"}));

@@ -21,7 +21,7 @@ class WallpaperListsTest : public ListsFixture
 
 TEST_F(WallpaperListsTest, AddAppendsToListAndStoredListOfTheMode)
 {
-    state.listMode = 0;
+    state.listMode = ListKind::Static;
     state.slideList = {QStringLiteral("/keep.jpg")};
     lists.addToList(QStringLiteral("/a.tiff"));
     lists.addToList(QStringList{QStringLiteral("/b.png"), QStringLiteral("/a.tiff")});
@@ -35,7 +35,7 @@ TEST_F(WallpaperListsTest, AddAppendsToListAndStoredListOfTheMode)
 
 TEST_F(WallpaperListsTest, RefusedFileShowsItsMessageUntilTheTimerPurgesIt)
 {
-    state.listMode = 2;
+    state.listMode = ListKind::Movie;
     lists.addToList(QStringList{"/m/a.avi", "/m/b.jpg"});
     ASSERT_EQ(rows(), (QStringList{"/m/a.avi", MovieRefused}));
     EXPECT_EQ(state.movieList, rows()) << "the refusal row is stored until the purge";
@@ -52,7 +52,7 @@ TEST_F(WallpaperListsTest, RefusedFileShowsItsMessageUntilTheTimerPurgesIt)
 
 TEST_F(WallpaperListsTest, PurgeRemovesEveryRefusalRowAndClearsTheSelection)
 {
-    state.listMode = 1;
+    state.listMode = ListKind::Slideshow;
     lists.addToList(QStringList{"/a.jpg", "/x.avi", "/b.gif", "/y.PNG", "/c.bmp"});
     select({0, 2, 3}, 3);
     lists.purgeRejected();
@@ -64,14 +64,14 @@ TEST_F(WallpaperListsTest, PurgeRemovesEveryRefusalRowAndClearsTheSelection)
 
 TEST_F(WallpaperListsTest, SwitchingListsPurgesPendingRefusalsFirst)
 {
-    state.listMode = 1;
+    state.listMode = ListKind::Slideshow;
     state.movieList = {QStringLiteral("/m/a.swf")};
     lists.addToList(QStringList{"/a.jpg", "/m/b.avi"});
     ASSERT_TRUE(lists.hasPendingRefusals());
 
-    lists.showListOfMode(2);
+    lists.showListOfMode(ListKind::Movie);
     EXPECT_EQ(state.slideList, QStringList{"/a.jpg"}) << "no refusal row kept for set.ini";
-    EXPECT_EQ(state.listMode, 2);
+    EXPECT_EQ(state.listMode, ListKind::Movie);
     EXPECT_EQ(rows(), QStringList{"/m/a.swf"});
     EXPECT_FALSE(lists.refusalTimerActive());
 }
@@ -79,21 +79,21 @@ TEST_F(WallpaperListsTest, SwitchingListsPurgesPendingRefusalsFirst)
 TEST_F(WallpaperListsTest, SwitchingFromAnEmptyListBoxKeepsTheStoredList)
 {
     // At start-up List1 is still empty while the settings name another mode.
-    state.listMode = 0;
+    state.listMode = ListKind::Static;
     state.staticList = {QStringLiteral("/s/1.jpg"), QStringLiteral("/s/2.jpg")};
     state.slideList = {QStringLiteral("/s/3.jpg")};
-    lists.showListOfMode(1);
+    lists.showListOfMode(ListKind::Slideshow);
     EXPECT_EQ(state.staticList, (QStringList{"/s/1.jpg", "/s/2.jpg"}));
     EXPECT_EQ(rows(), QStringList{"/s/3.jpg"});
 
-    lists.showListOfMode(7);
-    EXPECT_EQ(state.listMode, 1) << "no such list";
+    lists.showListOfMode(ListKind(7));
+    EXPECT_EQ(state.listMode, ListKind::Slideshow) << "no such list";
 }
 
 TEST_F(WallpaperListsTest, RefusalRowsFromAnOlderSettingsFileArePurgedWhenShown)
 {
     state.staticList = {QStringLiteral("/s/1.jpg"), Refused};
-    lists.showListOfMode(0);
+    lists.showListOfMode(ListKind::Static);
     EXPECT_TRUE(lists.refusalTimerActive());
     waitForRemoval();
     EXPECT_EQ(state.staticList, QStringList{"/s/1.jpg"});
@@ -101,7 +101,7 @@ TEST_F(WallpaperListsTest, RefusalRowsFromAnOlderSettingsFileArePurgedWhenShown)
 
 TEST_F(WallpaperListsTest, AddingStopsAtTheLargestCount)
 {
-    state.listMode = 1;
+    state.listMode = ListKind::Slideshow;
     QStringList many;
     for (int i = 0; i < WallpaperLists::MaxRows - 1; ++i)
         many << QStringLiteral("/p/%1.jpg").arg(i);
@@ -141,7 +141,7 @@ QList<int> everyOther(int n, int parity)
 TEST_P(RemoveSelectedTest, KeepsTheOtherRowsInOrderAndStoresThem)
 {
     const RemovalCase c = GetParam();
-    state.listMode = 0;
+    state.listMode = ListKind::Static;
     QStringList initial;
     for (int i = 0; i < c.rowCount; ++i)
         initial << QStringLiteral("/p/%1.jpg").arg(i);

@@ -211,7 +211,7 @@ TEST_F(SearchWindowTest, ResultCommandsRemoveSelectAndAddThroughTheAddRule)
     w()->results().append({at("a.jpg"), at("m.avi"), at("b.bmp"), at("c.png")});
 
     AppState state;
-    state.listMode = 1; // the slideshow list takes pictures only
+    state.listMode = ListKind::Slideshow; // the slideshow list takes pictures only
     QStringListModel list1;
     QItemSelectionModel list1Selection(&list1);
     WallpaperLists lists(state, list1, list1Selection, prompter);

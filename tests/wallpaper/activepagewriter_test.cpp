@@ -48,7 +48,7 @@ const GoldenCase cases[] = {
     {"scheme0_music",
      0.9f,
      [](PageFixture &f) {
-         f.settings.scheme = 0;
+         f.settings.scheme = Scheme::MovieWithSlideshowRegion;
          f.settings.movieBackMusic = music;
      },
      Result::Written,
@@ -56,14 +56,14 @@ const GoldenCase cases[] = {
     // Slideshow on the whole screen, a Flash movie in the region.
     {"scheme1_flash_region",
      0.0f,
-     [](PageFixture &f) { f.settings.scheme = 1; },
+     [](PageFixture &f) { f.settings.scheme = Scheme::SlideshowWithMovieRegion; },
      Result::Written,
      {}},
     // Static picture with a media player in the region; no slideshow needed, none written.
     {"scheme2_no_slides",
      0.9f,
      [](PageFixture &f) {
-         f.settings.scheme = 2;
+         f.settings.scheme = Scheme::PictureWithMovieRegion;
          f.settings.movieTrack = 2;
          f.state.slideList.clear();
      },
@@ -72,17 +72,21 @@ const GoldenCase cases[] = {
     {"scheme3_no_movies",
      0.5f,
      [](PageFixture &f) {
-         f.settings.scheme = 3;
+         f.settings.scheme = Scheme::PictureWithSlideshowRegion;
          f.state.movieList.clear();
      },
      Result::Written,
      {}},
-    {"scheme4_flash", 0.2f, [](PageFixture &f) { f.settings.scheme = 4; }, Result::Written, {}},
+    {"scheme4_flash",
+     0.2f,
+     [](PageFixture &f) { f.settings.scheme = Scheme::Movie; },
+     Result::Written,
+     {}},
     // One picture, fractional interval, unmatched transition, grey check box.
     {"scheme5_one_slide",
      0.0f,
      [](PageFixture &f) {
-         f.settings.scheme = 5;
+         f.settings.scheme = Scheme::Slideshow;
          f.state.slideList = QStringList{QStringLiteral("C:\\My Pictures\\a.jpg")};
          f.settings.delayTime = QStringLiteral("2.5");
          f.settings.tranMethod = -1;
@@ -93,32 +97,32 @@ const GoldenCase cases[] = {
     {"no_scheme_music",
      0.0f,
      [](PageFixture &f) {
-         f.settings.scheme = -1;
+         f.settings.scheme = Scheme::None;
          f.settings.movieBackMusic = music;
      },
      Result::Written,
      {}},
     {"scheme4_empty", 0.0f,
      [](PageFixture &f) {
-         f.settings.scheme = 4;
+         f.settings.scheme = Scheme::Movie;
          f.state.movieList.clear();
      },
      Result::EmptyList, QStringLiteral("动画文件文件总数为零！")},
     {"scheme0_empty", 0.0f,
      [](PageFixture &f) {
-         f.settings.scheme = 0;
+         f.settings.scheme = Scheme::MovieWithSlideshowRegion;
          f.state.slideList.clear();
      },
      Result::EmptyList, QStringLiteral("动画文件或活动壁纸文件总数为零！")},
     {"scheme2_empty", 0.0f,
      [](PageFixture &f) {
-         f.settings.scheme = 2;
+         f.settings.scheme = Scheme::PictureWithMovieRegion;
          f.state.movieList.clear();
      },
      Result::EmptyList, QStringLiteral("动画文件总数为零！")},
     {"scheme5_empty", 0.0f,
      [](PageFixture &f) {
-         f.settings.scheme = 5;
+         f.settings.scheme = Scheme::Slideshow;
          f.state.slideList.clear();
      },
      Result::EmptyList, QStringLiteral("活动壁纸文件总数为零！")},
@@ -126,7 +130,7 @@ const GoldenCase cases[] = {
     {"scheme0_region_off_screen",
      0.0f,
      [](PageFixture &f) {
-         f.settings.scheme = 0;
+         f.settings.scheme = Scheme::MovieWithSlideshowRegion;
          f.settings.region = QRectF(-600, 1500, 3000, 700);
      },
      Result::Written,
@@ -134,7 +138,7 @@ const GoldenCase cases[] = {
     {"scheme1_region_off_screen",
      0.0f,
      [](PageFixture &f) {
-         f.settings.scheme = 1;
+         f.settings.scheme = Scheme::SlideshowWithMovieRegion;
          f.settings.region = QRectF(-600, 1500, 3000, 700);
      },
      Result::Written,
@@ -143,7 +147,7 @@ const GoldenCase cases[] = {
     {"scheme3_unsafe_paths",
      0.0f,
      [](PageFixture &f) {
-         f.settings.scheme = 3;
+         f.settings.scheme = Scheme::PictureWithSlideshowRegion;
          f.settings.screenQuietPic = QStringLiteral("/home/u/\"><script>x()</script>.jpg");
          f.settings.movieBackMusic = QStringLiteral("/home/u/Tom & Jerry/歌\n.mp3");
          f.state.slideList = QStringList{QStringLiteral("/home/u/a\".jpg"),
@@ -155,7 +159,7 @@ const GoldenCase cases[] = {
     {"scheme2_unsafe_movie",
      0.0f,
      [](PageFixture &f) {
-         f.settings.scheme = 2;
+         f.settings.scheme = Scheme::PictureWithMovieRegion;
          f.state.movieList = QStringList{QStringLiteral("/m/\"onload=\"x()\" a&b<c>.avi")};
      },
      Result::Written,
@@ -163,7 +167,7 @@ const GoldenCase cases[] = {
     {"scheme4_unsafe_flash",
      0.0f,
      [](PageFixture &f) {
-         f.settings.scheme = 4;
+         f.settings.scheme = Scheme::Movie;
          f.state.movieList = QStringList{QStringLiteral("/m/\"><b>&\n.swf")};
      },
      Result::Written,
@@ -184,8 +188,9 @@ TEST(ActivePageWriterTest, GoldenPages)
         EXPECT_EQ(prompter.messages(),
                   c.message.isEmpty() ? QStringList() : QStringList{c.message});
         expectGolden(c.name, "htm", PageFixture::read(f.pagePath()));
-        const bool scriptExpected = c.result == Result::Written && f.settings.scheme != 2 &&
-                                    f.settings.scheme != 4 && f.settings.scheme != -1;
+        const bool scriptExpected =
+            c.result == Result::Written && f.settings.scheme != Scheme::PictureWithMovieRegion &&
+            f.settings.scheme != Scheme::Movie && f.settings.scheme != Scheme::None;
         ASSERT_EQ(QFile::exists(f.scriptPath()), scriptExpected);
         if (scriptExpected)
             expectGolden(c.name, "js", PageFixture::read(f.scriptPath()));
@@ -196,7 +201,7 @@ TEST(ActivePageWriterTest, GoldenPages)
 TEST(ActivePageWriterTest, LinesEndInCrLfOnly)
 {
     PageFixture f;
-    f.settings.scheme = 3;
+    f.settings.scheme = Scheme::PictureWithSlideshowRegion;
     f.settings.movieBackMusic = QStringLiteral("/a\nb.mp3");
     f.state.slideList << QStringLiteral("/x\r\ny.jpg");
     ScriptedPrompter prompter;
@@ -222,7 +227,7 @@ TEST(ActivePageWriterTest, MoviePickFollowsTheDraw)
                  {0.99999994f, "C:/Movies/b.avi"}};
     for (const auto &d : draws) {
         PageFixture f;
-        f.settings.scheme = 4;
+        f.settings.scheme = Scheme::Movie;
         ScriptedPrompter prompter;
         ActivePageWriter writer(f.state, prompter);
         const float x = d.x;
@@ -266,7 +271,7 @@ TEST(ActivePageWriterTest, FailuresLeaveTheOldFiles)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         PageFixture f;
-        f.settings.scheme = 5;
+        f.settings.scheme = Scheme::Slideshow;
         for (const QString &path : {f.pagePath(), f.scriptPath()}) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));

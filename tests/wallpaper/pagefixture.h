@@ -25,7 +25,7 @@ struct PageFixture {
             QStringList{QStringLiteral("C:\\Movies\\a.SWF"), QStringLiteral("C:\\Movies\\b.avi")};
         state.movieBackColor = 16711680;
 
-        settings.scheme = 1;
+        settings.scheme = Scheme::SlideshowWithMovieRegion;
         settings.screenQuietPic = QStringLiteral("C:\\My Pictures\\a.jpg");
         settings.movieBackMusic.clear();
         settings.movieTrack = 1;

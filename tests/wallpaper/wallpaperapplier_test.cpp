@@ -92,9 +92,9 @@ TEST_F(WallpaperApplierTest, StaticListInOrderReachesTheRootWindow)
     s.lastStaticIndex = -1;
     const QRgb expected[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFF0000};
     for (int i = 0; i < 4; ++i) {
-        s.appliedMode = 1;
-        m_applier->applyWallpaper(0, true, m_page.settings);
-        EXPECT_EQ(s.appliedMode, 0);
+        s.appliedMode = ListKind::Slideshow;
+        m_applier->applyWallpaper(ListKind::Static, true, m_page.settings);
+        EXPECT_EQ(s.appliedMode, ListKind::Static);
         EXPECT_EQ(s.lastStaticIndex, i % 3);
         // Stretched: the left half of the screen shows the picture's own colour.
         EXPECT_TRUE(near(rootAt(60, 120), expected[i])) << i << ": " << std::hex << rootAt(60, 120);
@@ -113,7 +113,7 @@ TEST_F(WallpaperApplierTest, RandomWithOneRowTakesItAndKeepsTheIndex)
     s.staticList = {picture("only.jpg", Qt::blue, Qt::blue)};
     s.lastStaticIndex = 5;
     m_applier->random = [] { return 0.99999994f; };
-    m_applier->applyWallpaper(0, false, m_page.settings);
+    m_applier->applyWallpaper(ListKind::Static, false, m_page.settings);
     EXPECT_TRUE(m_prompter.messages().isEmpty());
     EXPECT_EQ(s.lastStaticIndex, 5);
     EXPECT_TRUE(near(rootAt(160, 120), 0x0000FF));
@@ -151,7 +151,7 @@ TEST_F(WallpaperApplierTest, StaticFailuresChangeNothing)
     // A first picture that the failures must leave in place.
     s.staticList = {picture("first.jpg", Qt::blue, Qt::blue)};
     s.lastStaticIndex = -1;
-    m_applier->applyWallpaper(0, true, m_page.settings);
+    m_applier->applyWallpaper(ListKind::Static, true, m_page.settings);
     ASSERT_TRUE(m_prompter.messages().isEmpty());
     const QImage rootBefore = RootWindow::grab(m_x.name());
 
@@ -162,13 +162,13 @@ TEST_F(WallpaperApplierTest, StaticFailuresChangeNothing)
         const QByteArray bmpBefore = PageFixture::read(s.windowsDir + "/Wallpaper.bmp");
         s.staticList = c.list;
         s.lastStaticIndex = c.last;
-        s.appliedMode = 2;
+        s.appliedMode = ListKind::Movie;
         m_prompter.shown.clear();
         const int callsBefore = m_desktop->calls;
-        m_applier->applyWallpaper(0, true, m_page.settings);
+        m_applier->applyWallpaper(ListKind::Static, true, m_page.settings);
         EXPECT_EQ(m_prompter.messages(), QStringList{WallpaperApplier::openErrorMessage()});
         EXPECT_EQ(m_prompter.shown.front().title, QStringLiteral("Velisto"));
-        EXPECT_EQ(s.appliedMode, 0);
+        EXPECT_EQ(s.appliedMode, ListKind::Static);
         EXPECT_EQ(s.lastStaticIndex, c.last);
         EXPECT_EQ(s.staticList, c.list);
         EXPECT_EQ(m_desktop->calls, callsBefore);
@@ -186,11 +186,11 @@ QString activeDesktopValue(const char *name)
 // Desktop's wallpaper through the library; stopping clears it and keeps the Active Desktop on.
 TEST_F(WallpaperApplierTest, SlideshowBecomesTheActiveDesktopPage)
 {
-    m_page.settings.scheme = 5;
-    m_page.state.appliedMode = 0;
-    m_applier->applyWallpaper(1, false, m_page.settings);
+    m_page.settings.scheme = Scheme::Slideshow;
+    m_page.state.appliedMode = ListKind::Static;
+    m_applier->applyWallpaper(ListKind::Slideshow, false, m_page.settings);
     EXPECT_TRUE(m_prompter.messages().isEmpty());
-    EXPECT_EQ(m_page.state.appliedMode, 1);
+    EXPECT_EQ(m_page.state.appliedMode, ListKind::Slideshow);
     const QString page = m_page.state.windowsDir + QStringLiteral("/System/wallpaper2.htm");
     EXPECT_TRUE(PageFixture::read(page).contains("start_change();"));
     EXPECT_TRUE(PageFixture::read(m_page.state.windowsDir + QStringLiteral("/System/lumset.js"))
@@ -202,7 +202,7 @@ TEST_F(WallpaperApplierTest, SlideshowBecomesTheActiveDesktopPage)
     m_applier->stopActiveWallpaper();
     EXPECT_EQ(activeDesktopValue("Wallpaper"), QString());
     EXPECT_EQ(activeDesktopValue("ActiveDesktop"), QStringLiteral("1"));
-    EXPECT_EQ(m_page.state.appliedMode, 1);
+    EXPECT_EQ(m_page.state.appliedMode, ListKind::Slideshow);
 }
 
 // No page, no call: an empty list or a missing markup file leaves the Active Desktop as it was.
@@ -220,22 +220,22 @@ TEST_F(WallpaperApplierTest, PageNotWrittenMeansNoActiveDesktopCall)
         {"markup file missing",
          [](PageFixture &f) {
              f.state.movieList.clear();
-             f.settings.scheme = 5;
+             f.settings.scheme = Scheme::Slideshow;
              QFile::remove(f.state.appDir + "ActiveDesktop.txt");
          },
          QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        m_page.settings.scheme = 4;
+        m_page.settings.scheme = Scheme::Movie;
         c.change(m_page);
         m_prompter.shown.clear();
-        m_applier->applyWallpaper(2, false, m_page.settings);
+        m_applier->applyWallpaper(ListKind::Movie, false, m_page.settings);
         ASSERT_EQ(m_prompter.messages().size(), 1);
         if (!c.message.isEmpty()) {
             EXPECT_EQ(m_prompter.messages().front(), c.message);
         }
-        EXPECT_EQ(m_page.state.appliedMode, 2);
+        EXPECT_EQ(m_page.state.appliedMode, ListKind::Movie);
         EXPECT_EQ(activeDesktopValue("Wallpaper"), earlier);
     }
 }
@@ -243,12 +243,12 @@ TEST_F(WallpaperApplierTest, PageNotWrittenMeansNoActiveDesktopCall)
 // Each apply draws its movie anew, so the timer's re-apply can change the movie.
 TEST_F(WallpaperApplierTest, EveryApplyDrawsTheMovieAgain)
 {
-    m_page.settings.scheme = 4;
+    m_page.settings.scheme = Scheme::Movie;
     // A generator that keeps its own state, as the clock-seeded one does.
     m_applier->random = [n = 0]() mutable { return n++ % 2 ? 0.9f : 0.0f; };
     const QString page = m_page.state.windowsDir + QStringLiteral("/System/wallpaper2.htm");
     for (const char *movie : {"C:/Movies/a.SWF", "C:/Movies/b.avi", "C:/Movies/a.SWF"}) {
-        m_applier->applyWallpaper(2, false, m_page.settings);
+        m_applier->applyWallpaper(ListKind::Movie, false, m_page.settings);
         EXPECT_TRUE(PageFixture::read(page).contains(movie)) << movie;
     }
 }
@@ -257,8 +257,8 @@ TEST_F(WallpaperApplierTest, EveryApplyDrawsTheMovieAgain)
 TEST_F(WallpaperApplierTest, MissingLibraryIsIgnored)
 {
     QFile::remove(m_page.state.appDir + QStringLiteral("libQuillon.so"));
-    m_page.settings.scheme = 4;
-    m_applier->applyWallpaper(2, false, m_page.settings);
+    m_page.settings.scheme = Scheme::Movie;
+    m_applier->applyWallpaper(ListKind::Movie, false, m_page.settings);
     EXPECT_TRUE(m_prompter.messages().isEmpty());
     EXPECT_TRUE(QFile::exists(m_page.state.windowsDir + QStringLiteral("/System/wallpaper2.htm")));
     EXPECT_EQ(activeDesktopValue("Wallpaper"), QString());

@@ -229,10 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PanelTest, TimerCountsWithTheIntervalInForceWhileItIsRetyped)
 {
-    QList<int> applied;
-    MovieTimer timer({[&] { return panel.movieIntervalInForce(); },
-                      [&] { return panel.schemeIndex(); }, [] { return 1; },
-                      [&](int mode) { applied << mode; }});
+    QList<ListKind> applied;
+    MovieTimer timer({[&] { return panel.movieIntervalInForce(); }, [&] { return panel.scheme(); },
+                      [] { return ListKind::Slideshow; }, [&](ListKind list) { applied << list; }});
     panel.movieInterval->setText(QStringLiteral("30"));
     for (int i = 0; i < 20 * 60; ++i)
         timer.tick();
@@ -250,16 +249,18 @@ TEST_F(PanelTest, TimerCountsWithTheIntervalInForceWhileItIsRetyped)
 
     for (int i = 0; i < 25 * 60; ++i)
         timer.tick();
-    EXPECT_EQ(applied, QList<int>{1});
+    EXPECT_EQ(applied, QList<ListKind>{ListKind::Slideshow});
 }
 
 TEST(MovieTimerClock, ReappliesThroughTheCallbackOnItsOwnTimer)
 {
     QEventLoop loop;
-    QList<int> applied;
-    MovieTimer timer({[] { return QStringLiteral("1"); }, [] { return 0; }, [] { return 2; },
-                      [&](int mode) {
-                          applied << mode;
+    QList<ListKind> applied;
+    MovieTimer timer({[] { return QStringLiteral("1"); },
+                      [] { return Scheme::MovieWithSlideshowRegion; },
+                      [] { return ListKind::Movie; },
+                      [&](ListKind list) {
+                          applied << list;
                           loop.quit();
                       }});
     timer.start(std::chrono::milliseconds(1));
@@ -267,7 +268,7 @@ TEST(MovieTimerClock, ReappliesThroughTheCallbackOnItsOwnTimer)
     QTimer::singleShot(20000, &loop, &QEventLoop::quit); // only a guard against a hang
     loop.exec();
     timer.stop();
-    EXPECT_EQ(applied, QList<int>{2});
+    EXPECT_EQ(applied, QList<ListKind>{ListKind::Movie});
 }
 
 TEST_F(PanelTest, ControlsLieInsideTheirFrames)

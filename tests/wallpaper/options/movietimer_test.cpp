@@ -13,17 +13,17 @@ namespace
 // The main window as the timer sees it, and the applies it asked for.
 struct Window {
     QString changeTime = QStringLiteral("0");
-    int scheme = 1;
-    int appliedMode = 1;
-    QList<int> applied;
+    Scheme scheme = Scheme::SlideshowWithMovieRegion;
+    ListKind appliedMode = ListKind::Slideshow;
+    QList<ListKind> applied;
     bool failing = false;
 
     MovieTimer::Sources sources()
     {
         return {[this] { return changeTime; }, [this] { return scheme; },
                 [this] { return appliedMode; },
-                [this](int mode) {
-                    applied << mode;
+                [this](ListKind list) {
+                    applied << list;
                     if (failing)
                         throw std::runtime_error("apply failed");
                 }};
@@ -38,15 +38,15 @@ void runMinutes(MovieTimer &timer, int minutes)
 
 struct Interval {
     const char *changeTime;
-    int appliedMode;
-    int scheme;
+    ListKind appliedMode;
+    Scheme scheme;
     int minutes;
     int applies;
 };
 
 void PrintTo(const Interval &v, std::ostream *os)
 {
-    *os << '"' << v.changeTime << "\" mode " << v.appliedMode << " scheme " << v.scheme;
+    *os << '"' << v.changeTime << "\" list " << int(v.appliedMode) << " scheme " << int(v.scheme);
 }
 
 class MovieTimerRuns : public testing::TestWithParam<Interval>
@@ -62,26 +62,33 @@ TEST_P(MovieTimerRuns, ApplyTheModeAppliedLastEveryInterval)
     window.scheme = r.scheme;
     MovieTimer timer(window.sources());
     runMinutes(timer, r.minutes);
-    EXPECT_EQ(window.applied, QList<int>(r.applies, r.appliedMode))
-        << r.changeTime << " mode " << r.appliedMode << " scheme " << r.scheme;
+    EXPECT_EQ(window.applied, QList<ListKind>(r.applies, r.appliedMode))
+        << r.changeTime << " list " << int(r.appliedMode) << " scheme " << int(r.scheme);
 }
+
+constexpr ListKind Pictures = ListKind::Static;
+constexpr ListKind Slides = ListKind::Slideshow;
+constexpr ListKind Movies = ListKind::Movie;
+constexpr Scheme SlidesAndMovie = Scheme::SlideshowWithMovieRegion;
+constexpr Scheme PictureAndSlides = Scheme::PictureWithSlideshowRegion;
 
 INSTANTIATE_TEST_SUITE_P(
     MovieTimer, MovieTimerRuns,
-    testing::Values(Interval{"0", 1, 1, 10, 0},   // 0: never
-                    Interval{"2", 1, 1, 7, 3},    // slideshow, every two minutes
-                    Interval{"2", 2, 3, 7, 0},    // movie list, scheme 3: left alone
-                    Interval{"2", 2, 5, 7, 0},    // movie list, scheme 5: left alone
-                    Interval{"2", 1, 3, 7, 3},    // a slideshow is put on again whatever the scheme
-                    Interval{"2", 2, 0, 7, 3},    // movie list with a movie scheme
-                    Interval{"2", 0, 1, 7, 3},    // the static wallpaper changes as well
-                    Interval{"2", 0, 5, 7, 0},    //   but not under scheme 5
-                    Interval{"2", 2, -1, 7, 3},   // no scheme chosen
-                    Interval{" 1 ", 1, 1, 5, 5},  // blanks around the number
-                    Interval{"2.5", 1, 1, 10, 0}, // never meets a whole minute count
-                    Interval{"abc", 1, 1, 5, 0},  // no number: the tick ends quietly
-                    Interval{"-3", 1, 1, 5, 0},   // below zero: never
-                    Interval{"１", 1, 1, 5, 0})); // full-width digit: no number here
+    testing::Values(
+        Interval{"0", Slides, SlidesAndMovie, 10, 0},   // 0: never
+        Interval{"2", Slides, SlidesAndMovie, 7, 3},    // slideshow, every two minutes
+        Interval{"2", Movies, PictureAndSlides, 7, 0},  // movie list, no movie: left alone
+        Interval{"2", Movies, Scheme::Slideshow, 7, 0}, // likewise
+        Interval{"2", Slides, PictureAndSlides, 7, 3},  // a slideshow is put on again whatever
+        Interval{"2", Movies, Scheme::MovieWithSlideshowRegion, 7, 3}, // a movie scheme
+        Interval{"2", Pictures, SlidesAndMovie, 7, 3},    // the static wallpaper changes
+        Interval{"2", Pictures, Scheme::Slideshow, 7, 0}, //   but not without a movie
+        Interval{"2", Movies, Scheme::None, 7, 3},        // no scheme chosen
+        Interval{" 1 ", Slides, SlidesAndMovie, 5, 5},    // blanks around the number
+        Interval{"2.5", Slides, SlidesAndMovie, 10, 0},   // never meets a whole minute count
+        Interval{"abc", Slides, SlidesAndMovie, 5, 0},    // no number: the tick ends quietly
+        Interval{"-3", Slides, SlidesAndMovie, 5, 0},     // below zero: never
+        Interval{"１", Slides, SlidesAndMovie, 5, 0}));   // full-width digit: no number here
 
 TEST(MovieTimer, FiresOnTheTickThatCompletesTheMinute)
 {
@@ -93,7 +100,7 @@ TEST(MovieTimer, FiresOnTheTickThatCompletesTheMinute)
     EXPECT_TRUE(window.applied.isEmpty());
     EXPECT_EQ(timer.secondCount(), 59);
     timer.tick();
-    EXPECT_EQ(window.applied, QList<int>{1});
+    EXPECT_EQ(window.applied, QList<ListKind>{ListKind::Slideshow});
     EXPECT_EQ(timer.secondCount(), 0);
     EXPECT_EQ(timer.minuteCount(), 0);
 }
