@@ -103,11 +103,11 @@ void Assembly::buildLists()
     };
     m_folderList->previewFile = [this](const QString &p) { m_fileEvents->preview(p); };
     list1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list1, &QListView::clicked, m_lists, &WallpaperLists::list1Clicked);
-    connect(list1, &QListView::doubleClicked, m_lists, &WallpaperLists::list1DoubleClicked);
+    connect(list1, &QListView::clicked, m_lists, &WallpaperLists::rowClicked);
+    connect(list1, &QListView::doubleClicked, m_lists, &WallpaperLists::rowDoubleClicked);
     connect(list1, &QListView::customContextMenuRequested, m_lists,
             [this, list1](const QPoint &pos) {
-                m_lists->list1RightPressed(list1->viewport()->mapToGlobal(pos));
+                m_lists->rightPressed(list1->viewport()->mapToGlobal(pos));
             });
 }
 

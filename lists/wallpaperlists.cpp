@@ -36,11 +36,10 @@ QString copyTarget(const QString &chosen, const QString &source)
 
 } // namespace
 
-WallpaperLists::WallpaperLists(AppState &state, QStringListModel &list1,
-                               QItemSelectionModel &list1Selection, Prompter &prompter,
+WallpaperLists::WallpaperLists(AppState &state, QStringListModel &rows,
+                               QItemSelectionModel &selection, Prompter &prompter,
                                std::chrono::milliseconds refusalDelay, QObject *parent)
-    : QObject(parent), m_state(state), m_list1(list1), m_selection(list1Selection),
-      m_prompter(prompter)
+    : QObject(parent), m_state(state), m_rows(rows), m_selection(selection), m_prompter(prompter)
 {
     m_refusalTimer.setInterval(refusalDelay);
     m_refusalTimer.setSingleShot(true);
@@ -71,17 +70,17 @@ void WallpaperLists::addToList(const QString &path)
 void WallpaperLists::addToList(const QStringList &paths)
 {
     const ListKind list = m_state.listMode;
-    const int first = m_list1.rowCount();
+    const int first = m_rows.rowCount();
     const qsizetype n = std::min<qsizetype>(paths.size(), std::max(MaxRows - first, 0));
     if (n > 0) {
         QStringList rows;
         rows.reserve(n);
         for (qsizetype i = 0; i < n; ++i)
             rows << ruled(list, paths.at(i));
-        m_list1.insertRows(first, int(n));
+        m_rows.insertRows(first, int(n));
         for (qsizetype i = 0; i < n; ++i)
-            m_list1.setData(m_list1.index(first + int(i), 0), rows.at(i));
-        storeList1();
+            m_rows.setData(m_rows.index(first + int(i), 0), rows.at(i));
+        storeShownRows();
         noteRefusals(rows);
     }
     if (n < paths.size())
@@ -96,8 +95,8 @@ void WallpaperLists::replaceWith(const QStringList &paths)
     for (const QString &p : paths.first(std::min<qsizetype>(paths.size(), MaxRows)))
         rows << ruled(list, p);
     // One reset, so a long list is not laid out row by row.
-    m_list1.setStringList(rows);
-    storeList1();
+    m_rows.setStringList(rows);
+    storeShownRows();
     m_refusalTimer.stop();
     noteRefusals(rows);
     if (paths.size() > MaxRows)
@@ -122,7 +121,7 @@ void WallpaperLists::removeSelected()
     }
     if (runs.size() > MaxRemovalRuns) {
         QStringList kept;
-        const QStringList all = m_list1.stringList();
+        const QStringList all = m_rows.stringList();
         kept.reserve(all.size() - rows.size());
         qsizetype next = 0;
         for (int i = 0; i < all.size(); ++i) {
@@ -131,21 +130,21 @@ void WallpaperLists::removeSelected()
             else
                 kept << all.at(i);
         }
-        m_list1.setStringList(kept);
+        m_rows.setStringList(kept);
     } else {
         for (auto run = runs.crbegin(); run != runs.crend(); ++run)
-            m_list1.removeRows(run->first, run->second);
+            m_rows.removeRows(run->first, run->second);
     }
-    storeList1();
+    storeShownRows();
 }
 
 void WallpaperLists::purgeRejected()
 {
     m_selection.clearSelection();
     QItemSelection refused;
-    for (int row = 0; row < m_list1.rowCount(); ++row)
+    for (int row = 0; row < m_rows.rowCount(); ++row)
         if (AddRule::isRefusal(rowText(row))) {
-            const QModelIndex i = m_list1.index(row, 0);
+            const QModelIndex i = m_rows.index(row, 0);
             refused.select(i, i);
         }
     m_selection.select(refused, QItemSelectionModel::Select);
@@ -162,23 +161,23 @@ void WallpaperLists::showListOfMode(ListKind list)
     if (hasPendingRefusals())
         purgeRejected();
     m_state.listMode = list;
-    m_list1.setStringList(m_state.list(list));
+    m_rows.setStringList(m_state.list(list));
     // Refusal rows kept by an older settings file go the usual way.
     m_refusalTimer.stop();
-    noteRefusals(m_list1.stringList());
+    noteRefusals(m_rows.stringList());
 }
 
 bool WallpaperLists::hasPendingRefusals() const
 {
-    const QStringList rows = m_list1.stringList();
+    const QStringList rows = m_rows.stringList();
     return std::any_of(rows.cbegin(), rows.cend(), &AddRule::isRefusal);
 }
 
 void WallpaperLists::selectAll()
 {
-    const int n = m_list1.rowCount();
+    const int n = m_rows.rowCount();
     if (n > 0)
-        m_selection.select(QItemSelection(m_list1.index(0, 0), m_list1.index(n - 1, 0)),
+        m_selection.select(QItemSelection(m_rows.index(0, 0), m_rows.index(n - 1, 0)),
                            QItemSelectionModel::Select);
 }
 
@@ -199,17 +198,17 @@ void WallpaperLists::step(int offset, const QString &failure)
         m_prompter.message(failure);
         return;
     }
-    m_selection.select(m_list1.index(row, 0), QItemSelectionModel::Deselect);
+    m_selection.select(m_rows.index(row, 0), QItemSelectionModel::Deselect);
     const int next = row + offset;
-    if (next < 0 || next >= m_list1.rowCount()) {
+    if (next < 0 || next >= m_rows.rowCount()) {
         m_prompter.message(failure);
         return;
     }
-    m_selection.setCurrentIndex(m_list1.index(next, 0), QItemSelectionModel::Select);
-    list1Clicked();
+    m_selection.setCurrentIndex(m_rows.index(next, 0), QItemSelectionModel::Select);
+    rowClicked();
 }
 
-void WallpaperLists::list1Clicked()
+void WallpaperLists::rowClicked()
 {
     const QModelIndexList selected = m_selection.selectedIndexes();
     if (selected.size() == 1) {
@@ -222,14 +221,14 @@ void WallpaperLists::list1Clicked()
     }
 }
 
-void WallpaperLists::list1DoubleClicked()
+void WallpaperLists::rowDoubleClicked()
 {
     m_state.viewerFromFileList = false;
     if (openInViewer)
         openInViewer(rowText(focusedRow()));
 }
 
-void WallpaperLists::list1RightPressed(const QPoint &globalPos)
+void WallpaperLists::rightPressed(const QPoint &globalPos)
 {
     if (popupEditMenu)
         popupEditMenu(globalPos);
@@ -249,7 +248,7 @@ void WallpaperLists::saveCurrentFileAs(const QString &fileListSelection)
 void WallpaperLists::saveListFile()
 {
     purgeRejected();
-    const QStringList rows = m_list1.stringList();
+    const QStringList rows = m_rows.stringList();
     if (rows.isEmpty()) {
         m_prompter.message(emptyListFileMessage(), Prompter::Buttons::Ok, Prompter::Icon::Critical,
                            QStringLiteral("错误"));
@@ -296,12 +295,12 @@ int WallpaperLists::focusedRow() const
 
 QString WallpaperLists::rowText(int row) const
 {
-    return m_list1.index(row, 0).data().toString();
+    return m_rows.index(row, 0).data().toString();
 }
 
-void WallpaperLists::storeList1()
+void WallpaperLists::storeShownRows()
 {
-    m_state.list(m_state.listMode) = m_list1.stringList();
+    m_state.list(m_state.listMode) = m_rows.stringList();
 }
 
 void WallpaperLists::noteRefusals(const QStringList &rows)

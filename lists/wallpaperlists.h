@@ -22,7 +22,8 @@ class WallpaperLists : public QObject
 {
     Q_OBJECT
 public:
-    WallpaperLists(AppState &state, QStringListModel &list1, QItemSelectionModel &list1Selection,
+    // rows and selection: List1's.
+    WallpaperLists(AppState &state, QStringListModel &rows, QItemSelectionModel &selection,
                    Prompter &prompter,
                    std::chrono::milliseconds refusalDelay = std::chrono::milliseconds(5000),
                    QObject *parent = nullptr);
@@ -40,21 +41,26 @@ public:
     // List1 shows exactly these paths, each through the add rules, and so does the stored list.
     void replaceWith(const QStringList &paths);
 
-    // "列表全选", "列表下一项", "列表上一个".
+    // "列表全选": selects every row.
     void selectAll();
+    // "列表下一项", "列表上一个": the selection moves from the focused row to the one after or
+    // before it, which is previewed; with no focused row, or at either end, a message says so.
     void selectNext();
     void selectPrevious();
 
-    // List1's mouse events.
-    void list1Clicked();
-    void list1DoubleClicked();
-    void list1RightPressed(const QPoint &globalPos);
+    // A click in List1: one selected row is previewed, several are counted in the status line.
+    void rowClicked();
+    // A double click opens the focused row in the viewer.
+    void rowDoubleClicked();
+    // A right-button press pops the edit menu up there.
+    void rightPressed(const QPoint &globalPos);
 
     // "当前文件另存为...": fileListSelection is the file list's first selected item (its source
     // when the viewer was opened from the file list).
     void saveCurrentFileAs(const QString &fileListSelection);
-    // "创建列表文件" and "打开列表文件".
+    // "创建列表文件": writes List1's paths into a list file the user names.
     void saveListFile();
+    // "打开列表文件": List1 and the current list take the paths of a list file the user picks.
     void openListFile();
 
     bool hasPendingRefusals() const;
@@ -84,12 +90,12 @@ public:
 private:
     int focusedRow() const;
     QString rowText(int row) const;
-    void storeList1();
+    void storeShownRows();
     void step(int offset, const QString &failure);
     void noteRefusals(const QStringList &rows);
 
     AppState &m_state;
-    QStringListModel &m_list1;
+    QStringListModel &m_rows; // List1's
     QItemSelectionModel &m_selection;
     Prompter &m_prompter;
     QTimer m_refusalTimer;

@@ -227,12 +227,12 @@ TEST_F(WallpaperListsTest, ClickPreviewsOneRowOrCountsSeveral)
 {
     lists.replaceWith({"/a.jpg", "/b.jpg", "/c.jpg", "/d.jpg"});
     select({2}, 2);
-    lists.list1Clicked();
+    lists.rowClicked();
     EXPECT_EQ(previews, QStringList{"/c.jpg"});
     EXPECT_EQ(state.viewerIndex, 2);
 
     select({0, 1, 3}, 3);
-    lists.list1Clicked();
+    lists.rowClicked();
     EXPECT_EQ(statuses, QStringList{"选中了3个项目"});
     EXPECT_EQ(previews.size(), 1);
 
@@ -247,7 +247,7 @@ TEST_F(WallpaperListsTest, DoubleClickOpensTheFocusedRowInTheViewer)
     lists.replaceWith({"/a.jpg", "/b.jpg"});
     state.viewerFromFileList = true;
     select({1}, 1);
-    lists.list1DoubleClicked();
+    lists.rowDoubleClicked();
     EXPECT_EQ(opened, QStringList{"/b.jpg"});
     EXPECT_FALSE(state.viewerFromFileList) << "the viewer steps through List1 now";
 }
