@@ -81,8 +81,7 @@ TEST(Brenvik, FirstStartWritesSettingsTurnsOnAutostartAndWaitsInTheTray)
     QString icon;
     ASSERT_TRUE(ProgramRun::waitFor(
         [&] { return !(icon = trayIconWindow(brenvik.process->processId())).isEmpty(); }));
-    // Start-up is over once the icon is up.
-    qputenv("XDG_CONFIG_HOME", r.configHome().toUtf8());
+    // Start-up is over once the icon is up. The test reads the same private store.
     EXPECT_EQ(velisto::registry::GetMachineString(
                   "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "DUD", "none"),
               (r.appDir + QStringLiteral("Brenvik")).toStdString());
@@ -95,7 +94,7 @@ TEST(Brenvik, FirstStartWritesSettingsTurnsOnAutostartAndWaitsInTheTray)
         ASSERT_EQ(read.status, 0) << name;
         EXPECT_EQ(std::get<std::string>(read.value), value) << name;
     }
-    QFile autostart(r.configHome() + QStringLiteral("/autostart/velisto.desktop"));
+    QFile autostart(r.home.autostartFile());
     ASSERT_TRUE(autostart.open(QIODevice::ReadOnly));
     EXPECT_TRUE(autostart.readAll().contains(r.appDir.toUtf8() + "Brenvik"));
 
@@ -196,8 +195,7 @@ TEST(Brenvik, CloseRequestReappliesTheStaticWallpaperOnlyWhenThatWasAppliedLast)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(lines.join('\n') + '\n');
         }
-        const QString bitmap =
-            r.root.path() + QStringLiteral("/data/velisto/windows/Wallpaper.bmp");
+        const QString bitmap = r.home.windowsDir() + QStringLiteral("/Wallpaper.bmp");
         QFile::remove(bitmap);
         Program brenvik{std::unique_ptr<QProcess>(r.start(QStringLiteral("Brenvik")))};
         ASSERT_TRUE(ProgramRun::waitFor(

@@ -1,6 +1,6 @@
 #include "lock/locklayout.h"
 #include "lock/lockpassword.h"
-#include "tempstore.h"
+#include "lockstore.h"
 #include "tests/support/xvfbdisplay.h"
 #include "xclient.h"
 
@@ -41,9 +41,8 @@ protected:
 
     void start()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = m_store.environment();
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_server.name()));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_store.configHome());
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         m_kelrun.setProcessEnvironment(env);
         m_kelrun.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -83,7 +82,7 @@ protected:
     }
 
     XvfbDisplay m_server{QSize(1280, 1024)};
-    TempStore m_store;
+    LockStore m_store;
     std::unique_ptr<XClient> m_x;
     QProcess m_kelrun;
 };
@@ -96,7 +95,7 @@ QPoint buttonCentre(const QRect &screen)
 // No password in any of its forms: an empty entry unlocks.
 struct OpenCase {
     const char *name;
-    std::function<void(TempStore &)> prepare;
+    std::function<void(LockStore &)> prepare;
     bool click;
     friend void PrintTo(const OpenCase &c, std::ostream *os) { *os << c.name; }
 };
@@ -121,17 +120,17 @@ TEST_P(WithoutPassword, EmptyEntryUnlocks)
 INSTANTIATE_TEST_SUITE_P(
     Kelrun, WithoutPassword,
     testing::Values(
-        OpenCase{"NoStoreEnter", [](TempStore &) {}, false},
-        OpenCase{"NoStoreButton", [](TempStore &) {}, true},
-        OpenCase{"DefaultText", [](TempStore &s) { s.writeWord(R"("word"="Vrex")"); }, false},
-        OpenCase{"EmptyValue", [](TempStore &s) { s.writeWord(R"("word"="")"); }, false},
-        OpenCase{"UnreadableStore", [](TempStore &s) { s.makeUnreadable(); }, false}),
+        OpenCase{"NoStoreEnter", [](LockStore &) {}, false},
+        OpenCase{"NoStoreButton", [](LockStore &) {}, true},
+        OpenCase{"DefaultText", [](LockStore &s) { s.writeWord(R"("word"="Vrex")"); }, false},
+        OpenCase{"EmptyValue", [](LockStore &s) { s.writeWord(R"("word"="")"); }, false},
+        OpenCase{"UnreadableStore", [](LockStore &s) { s.makeUnreadable(); }, false}),
     [](const testing::TestParamInfo<OpenCase> &info) { return std::string(info.param.name); });
 
 // A password in one of its stored forms. The right entry is partly pasted and partly typed.
 struct PasswordCase {
     const char *name;
-    std::function<void(TempStore &)> prepare;
+    std::function<void(LockStore &)> prepare;
     QString wrong;
     QString pasted;
     QString typed;
@@ -159,22 +158,22 @@ TEST_P(WithPassword, WrongEntryClearsAndKeepsLockedRightOneUnlocks)
 INSTANTIATE_TEST_SUITE_P(
     Kelrun, WithPassword,
     testing::Values(
-        PasswordCase{"PlainLegacy", [](TempStore &s) { s.writeWord(R"("word"="Abc 1")"); },
+        PasswordCase{"PlainLegacy", [](LockStore &s) { s.writeWord(R"("word"="Abc 1")"); },
                      QStringLiteral("abc 1"), QStringLiteral("A"), QStringLiteral("bc 1")},
-        PasswordCase{"Dword", [](TempStore &s) { s.writeWord(R"("word"=dword:00003039)"); },
+        PasswordCase{"Dword", [](LockStore &s) { s.writeWord(R"("word"=dword:00003039)"); },
                      QStringLiteral("3039"), QStringLiteral("1"), QStringLiteral("2345")},
         PasswordCase{"NulInside",
-                     [](TempStore &s) { s.writeWord(R"("word"=hex(1):61,62,00,63,64,00)"); },
+                     [](LockStore &s) { s.writeWord(R"("word"=hex(1):61,62,00,63,64,00)"); },
                      QStringLiteral("abcd"), QStringLiteral("a"), QStringLiteral("b")},
-        PasswordCase{"Error", [](TempStore &s) { s.writeWord(R"("word"="Error")"); }, QString(),
+        PasswordCase{"Error", [](LockStore &s) { s.writeWord(R"("word"="Error")"); }, QString(),
                      QStringLiteral("E"), QStringLiteral("rror")},
         PasswordCase{
             "HashedDefaultText",
-            [](TempStore &) { velisto::lock::LockPassword::store(QStringLiteral("Vrex")); },
+            [](LockStore &) { velisto::lock::LockPassword::store(QStringLiteral("Vrex")); },
             QString(), QStringLiteral("V"), QStringLiteral("rex")},
         PasswordCase{
             "HashedChinese",
-            [](TempStore &) { velisto::lock::LockPassword::store(QStringLiteral("电脑 卫士 Pw")); },
+            [](LockStore &) { velisto::lock::LockPassword::store(QStringLiteral("电脑 卫士 Pw")); },
             QStringLiteral("Pw"), QStringLiteral("电脑 卫士 P"), QStringLiteral("w")}),
     [](const testing::TestParamInfo<PasswordCase> &info) { return std::string(info.param.name); });
 

@@ -1,6 +1,6 @@
 #include "lock/lockcommands.h"
 #include "lock/lockpassword.h"
-#include "tempstore.h"
+#include "lockstore.h"
 #include "tests/support/scriptedprompter.h"
 
 #include <QDir>
@@ -62,7 +62,7 @@ bool isSuccess(const ScriptedPrompter::Shown &s)
 
 TEST(SetLockPassword, FirstUseAsksOnceAndStoresAHash)
 {
-    TempStore store;
+    LockStore store;
     ScriptedPrompter prompter;
     prompter.inputs = {QStringLiteral("Neu 1")};
     velisto::lock::SetLockPassword(prompter);
@@ -94,7 +94,7 @@ struct ChangeCase {
 class ChangePassword : public testing::TestWithParam<ChangeCase>
 {
 protected:
-    void prepare(TempStore &store) const
+    void prepare(LockStore &store) const
     {
         if (GetParam().valueLine.isEmpty())
             ASSERT_TRUE(LockPassword::store(GetParam().old));
@@ -105,7 +105,7 @@ protected:
 
 TEST_P(ChangePassword, RightOldPasswordReplacesIt)
 {
-    TempStore store;
+    LockStore store;
     prepare(store);
     ScriptedPrompter prompter;
     prompter.inputs = {GetParam().old, QStringLiteral("新的 pass")};
@@ -123,7 +123,7 @@ TEST_P(ChangePassword, RightOldPasswordReplacesIt)
 
 TEST_P(ChangePassword, WrongOldPasswordChangesNothing)
 {
-    TempStore store;
+    LockStore store;
     prepare(store);
     const QByteArray before = store.hiveBytes();
     ScriptedPrompter prompter;
@@ -167,7 +167,7 @@ class StopBeforeWriting : public testing::TestWithParam<StopCase>
 
 TEST_P(StopBeforeWriting, StoreStaysAsItWas)
 {
-    TempStore store;
+    LockStore store;
     if (!GetParam().valueLine.isEmpty())
         store.writeWord(GetParam().valueLine);
     const QByteArray before = store.hiveBytes();

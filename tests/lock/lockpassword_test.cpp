@@ -1,7 +1,7 @@
 #include "core/codepage/codepage.h"
 #include "core/registry/registry.h"
 #include "lock/lockpassword.h"
-#include "tempstore.h"
+#include "lockstore.h"
 
 #include <QStringList>
 #include <functional>
@@ -21,7 +21,7 @@ QString storedWord()
 
 struct StoredCase {
     const char *name;
-    std::function<void(TempStore &)> prepare;
+    std::function<void(LockStore &)> prepare;
     QStringList unlocks;
     QStringList refused;
     friend void PrintTo(const StoredCase &c, std::ostream *os) { *os << c.name; }
@@ -33,7 +33,7 @@ class StoredForms : public testing::TestWithParam<StoredCase>
 
 TEST_P(StoredForms, OnlyTheExpectedEntriesUnlock)
 {
-    TempStore store;
+    LockStore store;
     GetParam().prepare(store);
     const LockPassword password = LockPassword::load();
     for (const QString &entry : GetParam().unlocks)
@@ -48,42 +48,42 @@ const QStringList NoPasswordRefuses{QStringLiteral("Vrex"), QStringLiteral("x"),
 INSTANTIATE_TEST_SUITE_P(
     Lock, StoredForms,
     testing::Values(
-        StoredCase{"NoStore", [](TempStore &) {}, {QString()}, NoPasswordRefuses},
+        StoredCase{"NoStore", [](LockStore &) {}, {QString()}, NoPasswordRefuses},
         StoredCase{"KeyWithoutValue",
-                   [](TempStore &s) { s.writeEmptyKey(); },
+                   [](LockStore &s) { s.writeEmptyKey(); },
                    {QString()},
                    NoPasswordRefuses},
         StoredCase{"EmptyValue",
-                   [](TempStore &s) { s.writeWord(R"("word"="")"); },
+                   [](LockStore &s) { s.writeWord(R"("word"="")"); },
                    {QString()},
                    NoPasswordRefuses},
         StoredCase{"DefaultText",
-                   [](TempStore &s) { s.writeWord(R"("word"="Vrex")"); },
+                   [](LockStore &s) { s.writeWord(R"("word"="Vrex")"); },
                    {QString()},
                    NoPasswordRefuses},
         StoredCase{"UnreadableStore",
-                   [](TempStore &s) { s.makeUnreadable(); },
+                   [](LockStore &s) { s.makeUnreadable(); },
                    {QString()},
                    NoPasswordRefuses},
         StoredCase{"PlainLegacyText",
-                   [](TempStore &s) { s.writeWord(R"("word"="Abc 1")"); },
+                   [](LockStore &s) { s.writeWord(R"("word"="Abc 1")"); },
                    {QStringLiteral("Abc 1")},
                    {QStringLiteral("abc 1"), QStringLiteral("Abc1"), QStringLiteral("Abc 1 "),
                     QString(), QStringLiteral("Vrex")}},
         StoredCase{"ErrorIsAPassword",
-                   [](TempStore &s) { s.writeWord(R"("word"="Error")"); },
+                   [](LockStore &s) { s.writeWord(R"("word"="Error")"); },
                    {QStringLiteral("Error")},
                    {QString(), QStringLiteral("error")}},
         StoredCase{"Dword",
-                   [](TempStore &s) { s.writeWord(R"("word"=dword:00003039)"); },
+                   [](LockStore &s) { s.writeWord(R"("word"=dword:00003039)"); },
                    {QStringLiteral("12345")},
                    {QStringLiteral("00003039"), QStringLiteral("3039"), QString()}},
         StoredCase{"NulInside",
-                   [](TempStore &s) { s.writeWord(R"("word"=hex(1):61,62,00,63,64,00)"); },
+                   [](LockStore &s) { s.writeWord(R"("word"=hex(1):61,62,00,63,64,00)"); },
                    {QStringLiteral("ab")},
                    {QStringLiteral("abcd"), QString(), QString::fromUtf8("ab\0cd", 5)}},
         StoredCase{"ChineseInCodePage",
-                   [](TempStore &s) {
+                   [](LockStore &s) {
                        s.writeWord(
                            QByteArray("\"word\"=\"") +
                            QByteArray::fromStdString(velisto::codepage::fromUtf8("电脑 卫士")) +
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {QStringLiteral("电脑 卫士")},
                    {QStringLiteral("电脑卫士"), QStringLiteral("电脑")}},
         StoredCase{"DamagedHash",
-                   [](TempStore &s) {
+                   [](LockStore &s) {
                        s.writeWord(R"("word"="$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHQ$broken")");
                    },
                    {},
@@ -113,7 +113,7 @@ class StoredHashes : public testing::TestWithParam<HashCase>
 
 TEST_P(StoredHashes, UnlockOnlyWithTheTypedText)
 {
-    TempStore store;
+    LockStore store;
     const QString password = GetParam().password;
     ASSERT_TRUE(LockPassword::store(password));
 
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LockPasswordHash, SamePasswordGetsAFreshSalt)
 {
-    TempStore store;
+    LockStore store;
     ASSERT_TRUE(LockPassword::store(QStringLiteral("same")));
     const QString first = storedWord();
     ASSERT_TRUE(LockPassword::store(QStringLiteral("same")));
@@ -166,7 +166,7 @@ TEST(LockPasswordHash, SamePasswordGetsAFreshSalt)
 
 TEST(LockPasswordHash, CutHashUnlocksNothing)
 {
-    TempStore store;
+    LockStore store;
     ASSERT_TRUE(LockPassword::store(QStringLiteral("secret")));
     const QString cut = storedWord().chopped(4);
     store.writeWord("\"word\"=\"" + cut.toLatin1() + "\"");

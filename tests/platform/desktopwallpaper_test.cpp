@@ -1,7 +1,7 @@
 #include "platform/desktopwallpaper.h"
 #include "platform/processcommandrunner.h"
 #include "recordingrunner.h"
-#include "temphome.h"
+#include "tests/support/privatehome.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,8 +15,8 @@ const char *const DesktopKey = "Control Panel\\desktop";
 
 void setStyle(const char *tile, const char *style)
 {
-    TempHome::setUserString(DesktopKey, "TileWallpaper", QString::fromLatin1(tile));
-    TempHome::setUserString(DesktopKey, "WallpaperStyle", QString::fromLatin1(style));
+    PrivateHome::setUserString(DesktopKey, "TileWallpaper", QString::fromLatin1(tile));
+    PrivateHome::setUserString(DesktopKey, "WallpaperStyle", QString::fromLatin1(style));
 }
 
 TEST(DesktopWallpaperTest, DesktopFromCurrentDesktopList)
@@ -57,7 +57,7 @@ TEST(DesktopWallpaperTest, StyleFromTheDesktopValues)
         {"0", "10", WallpaperStyle::Fill},   {"", "", WallpaperStyle::Centre},
     };
     for (const auto &c : cases) {
-        TempHome home;
+        PrivateHome home;
         setStyle(c.tile, c.style);
         EXPECT_EQ(DesktopWallpaper::styleFromRegistry(), c.expected) << c.tile << "/" << c.style;
     }
@@ -130,7 +130,7 @@ TEST(DesktopWallpaperTest, CommandsForEachDesktop)
           uri + QStringLiteral("\");d.writeConfig(\"FillMode\", 3);}")}},
     };
     for (const CommandCase &c : cases) {
-        TempHome home;
+        PrivateHome home;
         setStyle(c.tile, c.style);
         RecordingRunner runner;
         runner.outputs.insert(
@@ -144,7 +144,7 @@ TEST(DesktopWallpaperTest, CommandsForEachDesktop)
         DesktopWallpaper desktop(runner, QString::fromLatin1(c.desktop), ":99");
         EXPECT_TRUE(desktop.set(path)) << c.desktop;
         EXPECT_EQ(runner.commands, c.expected) << c.desktop;
-        EXPECT_EQ(TempHome::userValue(DesktopKey, "Wallpaper"), path) << c.desktop;
+        EXPECT_EQ(PrivateHome::userValue(DesktopKey, "Wallpaper"), path) << c.desktop;
     }
 }
 
@@ -152,9 +152,9 @@ TEST(DesktopWallpaperTest, CommandsForEachDesktop)
 // the wallpaper setting is not recorded.
 TEST(DesktopWallpaperTest, RefusedPictureChangesNothingMore)
 {
-    TempHome home;
+    PrivateHome home;
     setStyle("1", "0");
-    TempHome::setUserString(DesktopKey, "Wallpaper", QStringLiteral("/old.bmp"));
+    PrivateHome::setUserString(DesktopKey, "Wallpaper", QStringLiteral("/old.bmp"));
     RecordingRunner runner;
     const QString first = QStringLiteral(
         "gsettings set org.gnome.desktop.background picture-uri 'file:///w/Wallpaper.bmp'");
@@ -162,7 +162,7 @@ TEST(DesktopWallpaperTest, RefusedPictureChangesNothingMore)
     DesktopWallpaper desktop(runner, QStringLiteral("GNOME"), ":99");
     EXPECT_FALSE(desktop.set(QStringLiteral("/w/Wallpaper.bmp")));
     EXPECT_EQ(runner.commands, QStringList{first});
-    EXPECT_EQ(TempHome::userValue(DesktopKey, "Wallpaper"), QStringLiteral("/old.bmp"));
+    EXPECT_EQ(PrivateHome::userValue(DesktopKey, "Wallpaper"), QStringLiteral("/old.bmp"));
 }
 
 // The real gsettings with its key-file back end and the GNOME schemas.
@@ -170,7 +170,7 @@ TEST(DesktopWallpaperTest, GnomeThroughRealGsettings)
 {
     const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
     ASSERT_FALSE(gsettings.isEmpty()) << "gsettings is part of the test machine's setup";
-    TempHome home;
+    PrivateHome home;
     setStyle("0", "0");
     ProcessCommandRunner runner;
     DesktopWallpaper desktop(runner, QStringLiteral("ubuntu:GNOME"), QByteArray());
@@ -189,7 +189,7 @@ TEST(DesktopWallpaperTest, GnomeThroughRealGsettings)
     EXPECT_EQ(get("picture-uri"), uri);
     EXPECT_EQ(get("picture-uri-dark"), uri);
     EXPECT_EQ(get("picture-options"), QStringLiteral("'centered'"));
-    EXPECT_EQ(TempHome::userValue(DesktopKey, "Wallpaper"), path);
+    EXPECT_EQ(PrivateHome::userValue(DesktopKey, "Wallpaper"), path);
 }
 
 } // namespace

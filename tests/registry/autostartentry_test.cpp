@@ -1,7 +1,7 @@
 #include "core/registry/autostartentry.h"
 #include "core/registry/registry.h"
 
-#include "tempconfig.h"
+#include "tests/support/privatehome.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +45,14 @@ protected:
     void SetUp() override
     {
         CreateRegistryKey(Root::LocalMachine, RunKey);
-        program = config.folder() / "app dir" / "Brenvik";
-        TempConfig::write(program, "#!/bin/sh\n");
+        program = folder() / "app dir" / "Brenvik";
+        PrivateHome::write(QString::fromStdString(program.string()), "#!/bin/sh\n");
         std::filesystem::permissions(program, std::filesystem::perms(0755));
     }
-    std::string entry() const { return TempConfig::read(config.autostartFile()); }
+    std::string entry() const { return PrivateHome::read(home.autostartFile()).toStdString(); }
+    std::filesystem::path folder() const { return home.configHome().toStdString(); }
 
-    TempConfig config;
+    PrivateHome home;
     std::filesystem::path program;
 };
 
@@ -70,12 +71,12 @@ TEST_F(AutostartTest, EntryStartsTheProgramTheValueNames)
 
 TEST_F(AutostartTest, EntryIsHiddenWhenTheValueNamesNoProgram)
 {
-    const std::filesystem::path plain = config.folder() / "app dir" / "readme";
-    TempConfig::write(plain, "text");
+    const std::filesystem::path plain = folder() / "app dir" / "readme";
+    PrivateHome::write(QString::fromStdString(plain.string()), "text");
     const std::vector<std::string> values = {
-        (config.folder() / "app dir").string() + "/", // what "autostart off" writes
-        plain.string(),                               // not executable
-        (config.folder() / "app dir" / "Gone").string(),
+        (folder() / "app dir").string() + "/", // what "autostart off" writes
+        plain.string(),                        // not executable
+        (folder() / "app dir" / "Gone").string(),
         "Brenvik", // not an absolute path
         "",
     };
@@ -95,7 +96,7 @@ TEST_F(AutostartTest, EntryFollowsTheRunValueOnlyAndAnySpellingOfIt)
 {
     SetMachineString(RunKey, "Other", program.string());
     SetUserString(RunKey, "DUD", program.string());
-    EXPECT_FALSE(std::filesystem::exists(config.autostartFile()));
+    EXPECT_FALSE(std::filesystem::exists(home.autostartFile().toStdString()));
 
     SetMachineString("software\\microsoft\\windows\\currentversion\\run", "dud", program.string());
     EXPECT_NE(entry().find("Exec="), std::string::npos);
@@ -107,7 +108,7 @@ TEST_F(AutostartTest, EntryIsLeftAloneWhenTheValueIsNotWritten)
     const std::string before = entry();
 
     // The Run key missing: SetMachineString changes nothing, the entry included.
-    std::filesystem::remove(config.storeFile(Root::LocalMachine));
+    std::filesystem::remove(home.machineStore().toStdString());
     SetMachineString(RunKey, "DUD", "/elsewhere/");
     EXPECT_EQ(entry(), before);
 }

@@ -1,6 +1,6 @@
 #include "core/registry/registry.h"
 
-#include "tempconfig.h"
+#include "tests/support/privatehome.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +31,14 @@ protected:
     // A machine store that holds exactly this text after the REGEDIT4 line.
     void handWrite(const std::string &body)
     {
-        TempConfig::write(config.storeFile(Root::LocalMachine), "REGEDIT4\r\n\r\n" + body);
+        PrivateHome::write(home.machineStore(),
+                           QByteArray::fromStdString("REGEDIT4\r\n\r\n" + body));
     }
-    std::string machineFile() const
-    {
-        return TempConfig::read(config.storeFile(Root::LocalMachine));
-    }
+    std::string machineFile() const { return PrivateHome::read(home.machineStore()).toStdString(); }
 
-    TempConfig config;
+    std::filesystem::path machineStore() const { return home.machineStore().toStdString(); }
+
+    PrivateHome home;
 };
 
 TEST_F(RegistryTest, AutostartOffLeavesTheValueHoldingTheFolder)
@@ -115,7 +115,7 @@ TEST_F(RegistryTest, MachineStringFallsBackToTheDefault)
          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostermark\\Velisto]\r\n\"word\"=hex(1):00,00\r\n", ""},
     };
     for (const Case &c : cases) {
-        std::filesystem::remove(config.storeFile(Root::LocalMachine));
+        std::filesystem::remove(machineStore());
         if (!c.body.empty())
             handWrite(c.body);
         EXPECT_EQ(GetMachineString(OwnKey, "word", "Vrex"), c.expected) << c.what;
@@ -125,7 +125,7 @@ TEST_F(RegistryTest, MachineStringFallsBackToTheDefault)
 TEST_F(RegistryTest, SetMachineStringNeedsAnExistingKey)
 {
     SetMachineString(OwnKey, "word", "secret");
-    EXPECT_FALSE(std::filesystem::exists(config.storeFile(Root::LocalMachine)));
+    EXPECT_FALSE(std::filesystem::exists(machineStore()));
     EXPECT_EQ(GetMachineString(OwnKey, "word", "Vrex"), "Vrex");
 
     CreateRegistryKey(Root::LocalMachine, OwnKey);
@@ -289,7 +289,7 @@ TEST_F(RegistryTest, PathsWithEmptyPartsAreRefused)
         EXPECT_FALSE(Key::create(Root::LocalMachine, path).isOpen()) << path;
         EXPECT_FALSE(Key::open(Root::LocalMachine, path).isOpen()) << path;
     }
-    EXPECT_FALSE(std::filesystem::exists(config.storeFile(Root::LocalMachine)));
+    EXPECT_FALSE(std::filesystem::exists(machineStore()));
     // One backslash at the end is harmless, and the empty path is the root itself.
     EXPECT_TRUE(Key::create(Root::LocalMachine, "SOFTWARE\\Ostermark\\").isOpen());
     EXPECT_TRUE(Key::open(Root::LocalMachine, "SOFTWARE\\Ostermark").isOpen());

@@ -1,7 +1,7 @@
 #include "core/registry/registry.h"
 #include "core/registry/registrystore.h"
 
-#include "tempconfig.h"
+#include "tests/support/privatehome.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ const std::string Section = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostermark\\Velisto]\
 class RegistryStoreTest : public ::testing::Test
 {
 protected:
-    std::filesystem::path store() const { return config.storeFile(Root::LocalMachine); }
+    std::filesystem::path store() const { return home.machineStore().toStdString(); }
     std::filesystem::path damaged() const { return store().string() + ".damaged"; }
     std::set<std::string> folderNames() const
     {
@@ -35,7 +35,16 @@ protected:
         return names;
     }
 
-    TempConfig config;
+    static std::string read(const std::filesystem::path &file)
+    {
+        return PrivateHome::read(QString::fromStdString(file.string())).toStdString();
+    }
+    static void write(const std::filesystem::path &file, const std::string &bytes)
+    {
+        PrivateHome::write(QString::fromStdString(file.string()), QByteArray::fromStdString(bytes));
+    }
+
+    PrivateHome home;
 };
 
 // Runs body in a child process and gives back its exit code.
@@ -65,14 +74,14 @@ TEST_F(RegistryStoreTest, DamagedFileIsKeptAsideAndItsReadableValuesSurvive)
     };
     for (const Case &c : cases) {
         std::filesystem::remove(damaged());
-        TempConfig::write(store(), c.bytes);
+        write(store(), c.bytes);
         ASSERT_EQ(GetMachineString(OwnKey, "good", "?"), "1") << c.what;
 
         SetMachineString(OwnKey, "word", "new");
 
         EXPECT_EQ(GetMachineString(OwnKey, "good", "?"), "1") << c.what;
         EXPECT_EQ(GetMachineString(OwnKey, "word", "?"), "new") << c.what;
-        EXPECT_EQ(TempConfig::read(damaged()), c.bytes) << c.what;
+        EXPECT_EQ(read(damaged()), c.bytes) << c.what;
         EXPECT_FALSE(RegistryStore(Root::LocalMachine).read().damaged()) << c.what;
     }
 }
@@ -83,14 +92,14 @@ TEST_F(RegistryStoreTest, CleanFileIsNotKeptAside)
     SetMachineString(OwnKey, "word", "one");
     SetMachineString(OwnKey, "word", "two");
     EXPECT_FALSE(std::filesystem::exists(damaged()));
-    EXPECT_EQ(TempConfig::read(store()).substr(0, 12), "REGEDIT4\r\n\r\n");
+    EXPECT_EQ(read(store()).substr(0, 12), "REGEDIT4\r\n\r\n");
 }
 
 TEST_F(RegistryStoreTest, OversizedFileReadsAsEmptyAndIsKeptWhole)
 {
     const std::string bytes = "REGEDIT4\r\n" + Section + "\"word\"=\"old\"\r\n" +
                               std::string(RegFile::MaxFileBytes, ';') + "\r\n";
-    TempConfig::write(store(), bytes);
+    write(store(), bytes);
     EXPECT_EQ(GetMachineString(OwnKey, "word", "Vrex"), "Vrex");
 
     CreateRegistryKey(Root::LocalMachine, OwnKey);
@@ -107,13 +116,13 @@ TEST_F(RegistryStoreTest, StoreThatWouldOutgrowItsLimitRefusesTheValue)
     std::string bytes = "REGEDIT4\r\n\r\n" + Section;
     for (int i = 0; i < 15; ++i)
         bytes += "\"v" + std::to_string(i) + "\"=\"" + big + "\"\r\n";
-    TempConfig::write(store(), bytes);
+    write(store(), bytes);
     Key key = Key::open(Root::LocalMachine, OwnKey);
 
     EXPECT_EQ(WriteRegistryValue(key, "v15", RegSz, big), StatusNoSystemResources);
     EXPECT_EQ(WriteRegistryValue(key, "over", RegSz, std::string(RegFile::MaxValueBytes, 'x')),
               StatusInvalidParameter);
-    EXPECT_EQ(TempConfig::read(store()), bytes);
+    EXPECT_EQ(read(store()), bytes);
     EXPECT_EQ(WriteRegistryValue(key, "small", RegSz, "1"s), 0);
     EXPECT_EQ(GetMachineString(OwnKey, "v14", "?"), big);
 }
@@ -131,11 +140,12 @@ TEST_F(RegistryStoreTest, ReadOnlyStoreRefusesWritesAndKeepsItsFile)
 {
     CreateRegistryKey(Root::LocalMachine, OwnKey);
     SetMachineString(OwnKey, "word", "kept");
-    const std::string before = TempConfig::read(store());
+    const std::string before = read(store());
 
     // The other user may look but not write; root ignores modes, so the child gives up root.
     const auto registryFolder = store().parent_path();
-    for (const auto &folder : {config.folder(), registryFolder.parent_path()})
+    const std::filesystem::path root = home.path().toStdString();
+    for (const auto &folder : {root, root / "config", registryFolder.parent_path()})
         std::filesystem::permissions(folder, std::filesystem::perms(0755));
     std::filesystem::permissions(registryFolder, std::filesystem::perms(0555));
     std::filesystem::permissions(store(), std::filesystem::perms(0644));
@@ -152,7 +162,7 @@ TEST_F(RegistryStoreTest, ReadOnlyStoreRefusesWritesAndKeepsItsFile)
     });
 
     EXPECT_EQ(childStatus, StatusAccessDenied);
-    EXPECT_EQ(TempConfig::read(store()), before);
+    EXPECT_EQ(read(store()), before);
     EXPECT_EQ(GetMachineString(OwnKey, "word", "Vrex"), "kept");
     EXPECT_EQ(folderNames(),
               (std::set<std::string>{"HKEY_LOCAL_MACHINE.reg", "HKEY_LOCAL_MACHINE.reg.lock"}));
@@ -161,8 +171,8 @@ TEST_F(RegistryStoreTest, ReadOnlyStoreRefusesWritesAndKeepsItsFile)
 TEST_F(RegistryStoreTest, StoreWithoutAPlaceToLiveRefusesWrites)
 {
     // The config folder is a file, so no store folder can be made in it.
-    const std::filesystem::path blocker = config.folder() / "blocker";
-    TempConfig::write(blocker, "x");
+    const std::filesystem::path blocker = home.configHome().toStdString() + "/blocker";
+    write(blocker, "x");
     ::setenv("XDG_CONFIG_HOME", blocker.c_str(), 1);
 
     EXPECT_FALSE(Key::create(Root::LocalMachine, OwnKey).isOpen());

@@ -1,40 +1,34 @@
 #pragma once
 
+#include "privatehome.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QThread>
 #include <chrono>
 #include <functional>
 
-// A copy of the program folder in a temporary place, with private config, data and runtime
-// folders, so a test runs the real programs without touching the build or the user's desktop.
+// A copy of the program folder in a temporary place, with private folders, so a test runs the
+// real programs without touching the build or the user's desktop.
 class ProgramRun
 {
 public:
     ProgramRun()
     {
-        appDir = root.path() + QStringLiteral("/app/");
+        appDir = home.path() + QStringLiteral("/app/");
         QDir().mkpath(appDir);
         const QDir built(QStringLiteral(VELISTO_APPDIR));
         for (const QFileInfo &f : built.entryInfoList(QDir::Files))
             if (f.fileName() != QLatin1String("set.ini"))
                 QFile::copy(f.absoluteFilePath(), appDir + f.fileName());
-        for (const char *sub : {"config", "data", "runtime"})
-            QDir().mkpath(root.path() + QLatin1Char('/') + QLatin1String(sub));
-        QFile::setPermissions(root.path() + QStringLiteral("/runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), root.path() + QStringLiteral("/data"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.path() + QStringLiteral("/runtime"));
+        env = home.environment();
         env.insert(QStringLiteral("VELISTO_TEST_MESSAGE_LOG"), messageLog());
     }
 
-    QString configHome() const { return root.path() + QStringLiteral("/config"); }
-    QString messageLog() const { return root.path() + QStringLiteral("/messages.log"); }
+    QString configHome() const { return home.configHome(); }
+    QString messageLog() const { return home.path() + QStringLiteral("/messages.log"); }
     QString iniPath() const { return appDir + QStringLiteral("set.ini"); }
 
     QStringList messages() const
@@ -70,7 +64,7 @@ public:
         return condition();
     }
 
-    QTemporaryDir root;
+    PrivateHome home;
     QString appDir;
     QProcessEnvironment env;
 };

@@ -2,8 +2,8 @@
 #include "platform/desktopwallpaper.h"
 #include "platform/processcommandrunner.h"
 #include "rootwindow.h"
-#include "temphome.h"
 #include "testpictures.h"
+#include "tests/support/privatehome.h"
 #include "tests/support/scriptedprompter.h"
 #include "tests/support/xvfbdisplay.h"
 #include "wallpaper/quillonlibrary.h"
@@ -48,8 +48,8 @@ protected:
         // The program folder holds the real library, as the build lays it out.
         QFile::copy(QStringLiteral(VELISTO_APPDIR "libQuillon.so"),
                     m_page.state.appDir + QStringLiteral("libQuillon.so"));
-        TempHome::setUserString(DesktopKey, "TileWallpaper", QStringLiteral("0"));
-        TempHome::setUserString(DesktopKey, "WallpaperStyle", QStringLiteral("2"));
+        PrivateHome::setUserString(DesktopKey, "TileWallpaper", QStringLiteral("0"));
+        PrivateHome::setUserString(DesktopKey, "WallpaperStyle", QStringLiteral("2"));
         m_desktop = std::make_unique<CountingDesktop>(m_runner, m_x.name());
         m_quillon = std::make_unique<QuillonLibrary>(m_page.state.appDir);
         m_applier =
@@ -72,7 +72,7 @@ protected:
     }
 
     XvfbDisplay m_x{QSize(320, 240)};
-    TempHome m_home;
+    PrivateHome m_home;
     PageFixture m_page;
     ScriptedPrompter m_prompter;
     ProcessCommandRunner m_runner;
@@ -103,7 +103,7 @@ TEST_F(WallpaperApplierTest, StaticListInOrderReachesTheRootWindow)
     EXPECT_TRUE(m_prompter.messages().isEmpty());
     EXPECT_EQ(m_purges, 4);
     const QString bmp = s.windowsDir + QStringLiteral("/Wallpaper.bmp");
-    EXPECT_EQ(TempHome::userValue(DesktopKey, "Wallpaper"), bmp);
+    EXPECT_EQ(PrivateHome::userValue(DesktopKey, "Wallpaper"), bmp);
     EXPECT_LE(TestPictures::maxDifference(QImage(bmp), QImage(s.staticList.at(0))), 8);
 }
 
@@ -179,7 +179,7 @@ TEST_F(WallpaperApplierTest, StaticFailuresChangeNothing)
 
 QString activeDesktopValue(const char *name)
 {
-    return TempHome::userValue(ActiveDesktopKey, name);
+    return PrivateHome::userValue(ActiveDesktopKey, name);
 }
 
 // The slideshow list becomes the page and its script, and the page becomes the Active
@@ -209,7 +209,7 @@ TEST_F(WallpaperApplierTest, SlideshowBecomesTheActiveDesktopPage)
 TEST_F(WallpaperApplierTest, PageNotWrittenMeansNoActiveDesktopCall)
 {
     const QString earlier = QStringLiteral("/earlier/page.htm");
-    TempHome::setUserString(ActiveDesktopKey, "Wallpaper", earlier);
+    PrivateHome::setUserString(ActiveDesktopKey, "Wallpaper", earlier);
     const struct {
         const char *what;
         std::function<void(PageFixture &)> change;
