@@ -41,13 +41,9 @@ public:
     MainWindow &window() { return *m_window; }
     MainCommands &commands() { return *m_commands; }
     Lifecycle &lifecycle() { return *m_lifecycle; }
-    WallpaperLists &lists() { return *m_lists; }
     // The hidden list of the file list's folder, which the previous/next commands step through.
     QItemSelectionModel *list2Selection() const { return m_list2Selection; }
-    PicView *viewer() const { return m_viewer; }
     BatchWindow *batchWindow() const { return m_batchWindow; }
-    SearchLauncher *search() const { return m_search; }
-    TrayIcon &tray() { return *m_tray; }
 
 private:
     void settleFolders();
