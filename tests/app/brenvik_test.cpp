@@ -38,6 +38,27 @@ QList<QByteArray> iniLines(const ProgramRun &r)
     return lines;
 }
 
+// Answers the message box a program shows with Return. The key goes only once the box is up
+// and has the focus, so it cannot reach the screen before the box does.
+bool answerMessageBox(qint64 pid)
+{
+    QString box;
+    const bool shown = ProgramRun::waitFor(
+        [&] {
+            box = run(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--all"),
+                       QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                       QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Velisto$")})
+                      .section(QLatin1Char('\n'), 0, 0);
+            return !box.isEmpty();
+        },
+        10000);
+    if (shown)
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("windowfocus"), box, QStringLiteral("key"), QStringLiteral("Return")});
+    return shown;
+}
+
 struct Program {
     std::unique_ptr<QProcess> process;
     ~Program()
@@ -128,7 +149,7 @@ TEST(Brenvik, SecondStartReportsAndLeavesTheFirstRunning)
     EXPECT_EQ(r.messages(),
               QStringList{QStringLiteral("程序已经启动，请注意屏幕右下角的系统托盘！")});
     // Answering the message ends the second; the first goes on.
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(answerMessageBox(second.process->processId()));
     if (!second.process->waitForFinished(5000))
         second.process->kill();
     EXPECT_EQ(first.process->state(), QProcess::Running);
@@ -151,7 +172,7 @@ TEST(Brenvik, DamagedSettingsAreReportedKeptAndReplaced)
     QFile kept(r.iniPath() + QStringLiteral(".damaged"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("7000\r\n\"not a number\"\r\n"));
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(answerMessageBox(brenvik.process->processId()));
     ASSERT_TRUE(ProgramRun::waitFor([&] { return iniLines(r).size() == 61; }));
     ::kill(pid_t(brenvik.process->processId()), SIGTERM);
     EXPECT_TRUE(brenvik.process->waitForFinished(15000));
