@@ -4,7 +4,7 @@
 #include "chrome/skinnedframe.h"
 #include "core/base/twips.h"
 #include "imaging/effects/pictureeffects.h"
-#include "imaging/viewer/progressstrip.h"
+#include "imaging/progressstrip.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

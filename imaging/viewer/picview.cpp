@@ -1,7 +1,6 @@
 #include "picview.h"
 
 #include "filesavedialog.h"
-#include "progressstrip.h"
 
 #include "browse/mediaplayerview.h"
 #include "browse/previewpane.h"
@@ -12,6 +11,7 @@
 #include "core/base/twips.h"
 #include "imaging/effects/pictureeffects.h"
 #include "imaging/imagebox.h"
+#include "imaging/progressstrip.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -9,8 +9,8 @@
 #include "imaging/batch/batchwindow.h"
 #include "imaging/batch/conversionsettingsboxes.h"
 #include "imaging/imagebox.h"
+#include "imaging/progressstrip.h"
 #include "imaging/viewer/picview.h"
-#include "imaging/viewer/progressstrip.h"
 #include "tests/imaging/viewer/scriptedsavedialog.h"
 #include "tests/support/scriptedprompter.h"
 
