@@ -7,7 +7,6 @@
 #include "browse/previewpane.h"
 #include "browse/webbrowserview.h"
 #include "chrome/skinnedframe.h"
-#include "chrome/titlebutton.h"
 #include "core/base/twips.h"
 #include "imaging/imagebox.h"
 #include "imaging/pictureloader.h"
@@ -84,7 +83,6 @@ SearchWindow::SearchWindow(Prompter &prompter, SizeFilter::Limits &limits, QWidg
     setObjectName(QStringLiteral("FindPic"));
     setAttribute(Qt::WA_QuitOnClose, false);
     m_title->setCaption(caption());
-    m_title->maximizeButton()->setToolTip(QStringLiteral("最大化"));
     m_client->setObjectName(QStringLiteral("ActiveBar21"));
     m_pattern->setObjectName(QStringLiteral("sFilePec"));
     m_folder->setObjectName(QStringLiteral("sPath"));
@@ -143,7 +141,7 @@ SearchWindow::SearchWindow(Prompter &prompter, SizeFilter::Limits &limits, QWidg
 
     connect(m_title, &SkinnedFrame::closeClicked, this, &QWidget::hide);
     connect(m_title, &SkinnedFrame::minimizeClicked, this, &QWidget::showMinimized);
-    connect(m_title, &SkinnedFrame::maximizeClicked, this, &SearchWindow::toggleMaximize);
+    connect(m_title, &SkinnedFrame::maximizeClicked, m_title, &SkinnedFrame::toggleMaximize);
     connect(m_browse, &QPushButton::clicked, this, &SearchWindow::showFolderChooser);
     connect(m_start, &QPushButton::clicked, this, &SearchWindow::search);
     connect(m_list, &QListView::clicked, this, &SearchWindow::resultClicked);
@@ -284,28 +282,6 @@ void SearchWindow::unload()
         m_chooser->hide();
     Q_EMIT unloaded();
     deleteLater();
-}
-
-void SearchWindow::toggleMaximize()
-{
-    if (windowState() & Qt::WindowMinimized)
-        return;
-    if (windowState() & Qt::WindowMaximized)
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-    else
-        setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-void SearchWindow::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::WindowStateChange) {
-        // The button follows the state however it changed.
-        const bool maximized = windowState() & Qt::WindowMaximized;
-        m_title->setMaximizeValue(maximized ? 3 : 1);
-        m_title->maximizeButton()->setToolTip(maximized ? QStringLiteral("还原")
-                                                        : QStringLiteral("最大化"));
-    }
-    QWidget::changeEvent(event);
 }
 
 void SearchWindow::resizeEvent(QResizeEvent *)

@@ -68,8 +68,6 @@ public:
     void showFolderChooser();
     // A click in List1.
     void resultClicked();
-    // Normal → maximised with the restore look, maximised → normal; nothing while minimised.
-    void toggleMaximize();
     // The "关闭" command: the window goes away with its texts and results.
     void unload();
 
@@ -85,7 +83,6 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

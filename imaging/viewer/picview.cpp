@@ -6,7 +6,6 @@
 #include "browse/previewpane.h"
 #include "browse/webbrowserview.h"
 #include "chrome/skinnedframe.h"
-#include "chrome/titlebutton.h"
 #include "core/appstate.h"
 #include "core/base/twips.h"
 #include "imaging/effects/pictureeffects.h"
@@ -82,10 +81,9 @@ PicView::PicView(AppState &state, Prompter &prompter, PictureSaveDialog *saveDia
                                                       static_cast<velisto::ProgressSink *>(this));
 
     m_title->setCaption(caption());
-    m_title->maximizeButton()->setToolTip(QStringLiteral("最大化"));
     connect(m_title, &SkinnedFrame::closeClicked, this, &PicView::backToMain);
     connect(m_title, &SkinnedFrame::minimizeClicked, this, &QWidget::showMinimized);
-    connect(m_title, &SkinnedFrame::maximizeClicked, this, &PicView::toggleMaximize);
+    connect(m_title, &SkinnedFrame::maximizeClicked, m_title, &SkinnedFrame::toggleMaximize);
 
     m_bar->setObjectName(QStringLiteral("ActiveBar21"));
     m_title->setCentralWidget(m_bar);
@@ -267,13 +265,6 @@ void PicView::backToMain()
         mainWindow.showPicture(!page);
 }
 
-void PicView::toggleMaximize()
-{
-    if (windowState() & Qt::WindowMinimized)
-        return;
-    setWindowState(windowState() ^ Qt::WindowMaximized);
-}
-
 QImage PicView::picture() const
 {
     return imageBox()->picture();
@@ -345,13 +336,9 @@ bool PicView::eventFilter(QObject *watched, QEvent *event)
 
 void PicView::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::WindowStateChange) {
-        const bool maximized = windowState() & Qt::WindowMaximized;
-        m_title->setMaximizeValue(maximized ? 3 : 1);
-        m_title->maximizeButton()->setToolTip(maximized ? QStringLiteral("还原")
-                                                        : QStringLiteral("最大化"));
+    // The frame keeps its maximise button in step with the state.
+    if (event->type() == QEvent::WindowStateChange)
         layOut();
-    }
     QWidget::changeEvent(event);
 }
 

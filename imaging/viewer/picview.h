@@ -56,8 +56,6 @@ public:
     void openFromWallpaperList(const QString &path);
     // miFExit and the close button.
     void backToMain();
-    // The maximise/restore button: nothing while minimised.
-    void toggleMaximize();
 
     // Runs a tool of the viewer's menus by its name.
     void dispatch(const QString &toolName);

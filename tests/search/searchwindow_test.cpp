@@ -312,7 +312,7 @@ TEST_F(SearchWindowTest, TitleButtonsMinimiseToggleMaximiseAndHide)
 
     QTest::mouseClick(frame->minimizeButton(), Qt::LeftButton);
     EXPECT_TRUE(w()->windowState() & Qt::WindowMinimized);
-    w()->toggleMaximize(); // nothing while minimised
+    frame->toggleMaximize(); // nothing while minimised
     EXPECT_FALSE(w()->windowState() & Qt::WindowMaximized);
     launcher.show(); // the command brings it back
     EXPECT_FALSE(w()->windowState() & Qt::WindowMinimized);
