@@ -66,7 +66,7 @@ QStyle::StandardPixmap iconOf(const QString &tool)
 PicView::PicView(AppState &state, Prompter &prompter, PictureSaveDialog *saveDialog,
                  QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_state(state),
-      m_title(new SkinnedFrame(this)), m_bar(new QWidget), m_menuBar(new QMenuBar),
+      m_frame(new SkinnedFrame(this)), m_toolArea(new QWidget), m_menuBar(new QMenuBar),
       m_toolBar(new QToolBar(QStringLiteral("ActiveBar21"))),
       m_preview(new PreviewPane(PreviewPane::Kind::Viewer)), m_progress(new ProgressStrip),
       m_status(new QLabel)
@@ -80,15 +80,15 @@ PicView::PicView(AppState &state, Prompter &prompter, PictureSaveDialog *saveDia
     m_controller = std::make_unique<ViewerController>(state, prompter, *saveDialog, *this,
                                                       static_cast<velisto::ProgressSink *>(this));
 
-    m_title->setCaption(caption());
-    connect(m_title, &SkinnedFrame::closeClicked, this, &PicView::backToMain);
-    connect(m_title, &SkinnedFrame::minimizeClicked, this, &QWidget::showMinimized);
-    connect(m_title, &SkinnedFrame::maximizeClicked, m_title, &SkinnedFrame::toggleMaximize);
+    m_frame->setCaption(caption());
+    connect(m_frame, &SkinnedFrame::closeClicked, this, &PicView::backToMain);
+    connect(m_frame, &SkinnedFrame::minimizeClicked, this, &QWidget::showMinimized);
+    connect(m_frame, &SkinnedFrame::maximizeClicked, m_frame, &SkinnedFrame::toggleMaximize);
 
-    m_bar->setObjectName(QStringLiteral("ActiveBar21"));
-    m_title->setCentralWidget(m_bar);
+    m_toolArea->setObjectName(QStringLiteral("ActiveBar21"));
+    m_frame->setCentralWidget(m_toolArea);
 
-    auto *inside = new QVBoxLayout(m_bar);
+    auto *inside = new QVBoxLayout(m_toolArea);
     // The bar keeps its distance from the window's edge, counted from inside the borders.
     const int margin = std::max(0, Twips::toPixels(120) - SkinnedFrame::borderWidth);
     inside->setContentsMargins(margin, 0, margin, margin);
