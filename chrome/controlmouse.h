@@ -19,7 +19,6 @@ public:
     ControlMouse(QWidget *control, ControlFace::DoubleClick doubleClick);
 
     ControlFace::Face face() const { return m_face.face(); }
-    bool isWatching() const { return m_poll.isActive(); }
     // Back to the rest face, as when the control's value changes.
     void showRest();
 
