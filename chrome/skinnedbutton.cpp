@@ -1,14 +1,12 @@
 #include "skinnedbutton.h"
 
-#include "leavewatcher.h"
+#include "controlmouse.h"
 #include "skinimages.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeySequence>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QShortcut>
 #include <algorithm>
 
@@ -44,14 +42,14 @@ void paintNineSliced(QPainter &p, const QImage &cell, const QSize &size)
 } // namespace
 
 SkinnedButton::SkinnedButton(const QString &caption, QWidget *parent)
-    : QWidget(parent), m_leave(new LeaveWatcher(this))
+    : QWidget(parent), m_mouse(new ControlMouse(this, ControlFace::DoubleClick::Ignored))
 {
-    setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    connect(m_leave, &LeaveWatcher::left, this, &SkinnedButton::mouseLeft);
+    connect(m_mouse, &ControlMouse::faceChanged, this, qOverload<>(&QWidget::update));
+    connect(m_mouse, &ControlMouse::clicked, this, &SkinnedButton::clicked);
+    connect(m_mouse, &ControlMouse::left, this, &SkinnedButton::mouseOut);
     setCaption(caption);
-    showRestFace();
 }
 
 void SkinnedButton::setCaption(const QString &caption)
@@ -77,21 +75,23 @@ void SkinnedButton::setState(int state)
     m_state = state;
     if (state == 0 || state == 1)
         m_restFace = state == 1 ? 4 : 0;
-    showRestFace();
-}
-
-void SkinnedButton::showFace(int face)
-{
-    if (m_face == face)
-        return;
-    m_face = face;
+    m_mouse->showRest();
     update();
 }
 
-void SkinnedButton::showRestFace()
+int SkinnedButton::face() const
 {
-    m_face = isEnabled() ? m_restFace : 2;
-    update();
+    switch (m_mouse->face()) {
+    case ControlFace::Face::Rest:
+        return m_restFace;
+    case ControlFace::Face::Hover:
+        return 3;
+    case ControlFace::Face::Pressed:
+        return 1;
+    case ControlFace::Face::Disabled:
+        return 2;
+    }
+    return m_restFace;
 }
 
 QSize SkinnedButton::sizeHint() const
@@ -109,7 +109,7 @@ QSize SkinnedButton::minimumSizeHint() const
 void SkinnedButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QImage cell = SkinImages::cell(QStringLiteral("pushbutton"), cellSize, m_face);
+    const QImage cell = SkinImages::cell(QStringLiteral("pushbutton"), cellSize, face());
     if (!cell.isNull())
         paintNineSliced(p, cell, size());
     if (m_caption.isEmpty())
@@ -119,55 +119,11 @@ void SkinnedButton::paintEvent(QPaintEvent *)
     p.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, m_caption);
 }
 
-void SkinnedButton::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
-    showFace(1);
-    event->accept();
-}
-
-void SkinnedButton::mouseMoveEvent(QMouseEvent *event)
-{
-    // Moves outside reach the control while it holds the mouse; they start no poll.
-    if (!rect().contains(event->position().toPoint()))
-        return;
-    m_leave->watch();
-    showFace(event->buttons() & Qt::LeftButton ? 1 : 3);
-}
-
-void SkinnedButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = m_pressed && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    m_pressed = false;
-    showRestFace();
-    if (click)
-        Q_EMIT clicked();
-}
-
-void SkinnedButton::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    // One click for a double click, so an action does not run twice.
-    event->accept();
-}
-
 void SkinnedButton::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::EnabledChange)
-        showRestFace();
     if (event->type() == QEvent::FontChange)
         updateGeometry();
     QWidget::changeEvent(event);
-}
-
-void SkinnedButton::mouseLeft()
-{
-    // The handler may take the button away.
-    const QPointer<SkinnedButton> self(this);
-    Q_EMIT mouseOut();
-    if (self)
-        showRestFace();
 }
 
 void SkinnedButton::accessKeyPressed()

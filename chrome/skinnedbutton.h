@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class LeaveWatcher;
+class ControlMouse;
 class QShortcut;
 
 // The program's push button: its face drawn nine-sliced from an 18 x 21 cell of the button
@@ -22,7 +22,7 @@ public:
     void setState(int state);
 
     // The strip cell shown now.
-    int face() const { return m_face; }
+    int face() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -34,23 +34,14 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    void showFace(int face);
-    void showRestFace();
-    void mouseLeft();
     void accessKeyPressed();
 
     QString m_caption;
     int m_state = 0;
     int m_restFace = 0;
-    int m_face = 0;
-    bool m_pressed = false;
-    LeaveWatcher *m_leave;
+    ControlMouse *m_mouse;
     QShortcut *m_accessKey = nullptr;
 };

@@ -1,13 +1,12 @@
 #include "skinnedcheckbox.h"
 
-#include "leavewatcher.h"
+#include "controlmouse.h"
 #include "skinimages.h"
 
 #include "core/base/twips.h"
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -17,22 +16,17 @@ namespace
 const QSize cellSize(16, 16);
 const QColor disabledText(161, 161, 146);
 
-// Faces of a value: normal, hover, pressed, disabled.
-int cellOf(int value, int face)
-{
-    return 4 * value + face;
-}
-
 } // namespace
 
 SkinnedCheckBox::SkinnedCheckBox(const QString &caption, QWidget *parent)
-    : QWidget(parent), m_caption(caption), m_leave(new LeaveWatcher(this))
+    : QWidget(parent), m_caption(caption),
+      m_mouse(new ControlMouse(this, ControlFace::DoubleClick::Presses))
 {
-    setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    connect(m_leave, &LeaveWatcher::left, this, &SkinnedCheckBox::mouseLeft);
-    showRestFace();
+    connect(m_mouse, &ControlMouse::faceChanged, this, qOverload<>(&QWidget::update));
+    connect(m_mouse, &ControlMouse::clicked, this, &SkinnedCheckBox::wasClicked);
+    connect(m_mouse, &ControlMouse::left, this, &SkinnedCheckBox::mouseOut);
 }
 
 void SkinnedCheckBox::setCaption(const QString &caption)
@@ -48,7 +42,8 @@ void SkinnedCheckBox::setValue(int value)
         return;
     const bool changed = value != m_value;
     m_value = value;
-    showRestFace();
+    m_mouse->showRest();
+    update();
     if (changed)
         Q_EMIT valueChanged(value);
 }
@@ -65,19 +60,10 @@ void SkinnedCheckBox::setBackColor(const QColor &color)
     update();
 }
 
-void SkinnedCheckBox::showFace(int face)
+int SkinnedCheckBox::face() const
 {
-    const int cell = cellOf(m_value, face);
-    if (m_face == cell)
-        return;
-    m_face = cell;
-    update();
-}
-
-void SkinnedCheckBox::showRestFace()
-{
-    m_face = cellOf(m_value, isEnabled() ? 0 : 3);
-    update();
+    // Each value has its four cells in the faces' order.
+    return 4 * m_value + int(m_mouse->face());
 }
 
 QRect SkinnedCheckBox::boxRect() const
@@ -103,7 +89,7 @@ void SkinnedCheckBox::paintEvent(QPaintEvent *)
     QPainter p(this);
     if (m_backColor.isValid())
         p.fillRect(rect(), m_backColor);
-    const QImage cell = SkinImages::cell(QStringLiteral("checkbox"), cellSize, m_face);
+    const QImage cell = SkinImages::cell(QStringLiteral("checkbox"), cellSize, face());
     if (!cell.isNull())
         p.drawImage(boxRect(), cell);
     if (m_caption.isEmpty())
@@ -114,51 +100,16 @@ void SkinnedCheckBox::paintEvent(QPaintEvent *)
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
 }
 
-void SkinnedCheckBox::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
-    showFace(2);
-    event->accept();
-}
-
-void SkinnedCheckBox::mouseMoveEvent(QMouseEvent *event)
-{
-    // Moves outside reach the control while it holds the mouse; they start no poll.
-    if (!rect().contains(event->position().toPoint()))
-        return;
-    m_leave->watch();
-    showFace(event->buttons() & Qt::LeftButton ? 2 : 1);
-}
-
-void SkinnedCheckBox::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = m_pressed && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (!click)
-        return;
-    Q_EMIT clicked();
-    setValue(m_value == 0 ? 1 : 0);
-}
-
-void SkinnedCheckBox::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    // Two quick clicks toggle twice, as on any check box.
-    mousePressEvent(event);
-}
-
 void SkinnedCheckBox::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::EnabledChange)
-        showRestFace();
     if (event->type() == QEvent::FontChange)
         updateGeometry();
     QWidget::changeEvent(event);
 }
 
-void SkinnedCheckBox::mouseLeft()
+void SkinnedCheckBox::wasClicked()
 {
-    showRestFace();
-    Q_EMIT mouseOut();
+    // The click is raised while the value is still the one from before it.
+    Q_EMIT clicked();
+    setValue(m_value == 0 ? 1 : 0);
 }

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
-class LeaveWatcher;
+class ControlMouse;
 
 // The program's check box: a 16 x 16 box drawn from the check box strip, four faces (normal,
 // hover, pressed, disabled) for each value, and a caption beside it.
@@ -28,7 +28,7 @@ public:
     void setBackColor(const QColor &color);
 
     // The strip cell shown now, 0 to 11.
-    int face() const { return m_face; }
+    int face() const;
 
     QSize sizeHint() const override;
 
@@ -41,24 +41,16 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    void showFace(int face);
-    void showRestFace();
-    void mouseLeft();
+    void wasClicked();
     QRect boxRect() const;
     int captionLeft() const;
 
     QString m_caption;
     int m_value = 0;
-    int m_face = 0;
-    bool m_pressed = false;
     QColor m_foreColor = Qt::black;
     QColor m_backColor;
-    LeaveWatcher *m_leave;
+    ControlMouse *m_mouse;
 };

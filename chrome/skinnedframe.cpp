@@ -131,7 +131,7 @@ SkinnedFrame::SkinnedFrame(QWidget *window)
     window->installEventFilter(this);
     setGeometry(window->rect());
     redraw();
-    makeTrans();
+    cutShape();
 }
 
 void SkinnedFrame::setCaption(const QString &caption)
@@ -232,7 +232,7 @@ QSize SkinnedFrame::smallestWindow() const
     return m_window->minimumSize().expandedTo(frameMinimum);
 }
 
-void SkinnedFrame::makeTrans()
+void SkinnedFrame::cutShape()
 {
     const QSize size = m_window->size();
     if (size.isEmpty())
@@ -307,12 +307,12 @@ bool SkinnedFrame::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::Resize:
             setGeometry(m_window->rect());
-            makeTrans();
+            cutShape();
             break;
         case QEvent::WindowStateChange:
             syncMaximizeButton();
             redraw();
-            makeTrans();
+            cutShape();
             break;
         case QEvent::ActivationChange:
             setActiveLook(m_window->isActiveWindow());

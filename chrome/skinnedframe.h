@@ -52,9 +52,9 @@ public:
     // Which title buttons are shown; all three unless set.
     TitleButtons titleButtons() const { return m_buttons; }
     void setTitleButtons(TitleButtons buttons);
-    TitleButton *closeButton() const { return m_close; }
-    TitleButton *maximizeButton() const { return m_maximize; }
-    TitleButton *minimizeButton() const { return m_minimize; }
+    TitleButton *closeButton() const { return m_close; }       // xpclose
+    TitleButton *maximizeButton() const { return m_maximize; } // xpmr
+    TitleButton *minimizeButton() const { return m_minimize; } // xpmin
     // The maximise/restore button's picture: 1 maximise, 3 restore.
     int maximizeValue() const;
     void setMaximizeValue(int value);
@@ -62,9 +62,9 @@ public:
     bool isActiveLook() const { return m_active; }
     FrameGrip *grip(FrameHandle handle) const { return m_grips[int(handle)]; }
 
-    // Cuts the window's shape again: rounded top corners when normal, a rectangle otherwise.
-    // The frame does this itself on every resize and change of state.
-    void makeTrans();
+    // Cuts the window's shape again (MakeTrans): rounded top corners when normal, a rectangle
+    // otherwise. The frame does this itself on every resize and change of state.
+    void cutShape();
 
 public Q_SLOTS:
     // The maximise/restore button's usual action: a normal window is maximised (restore

@@ -1,12 +1,9 @@
 #include "titlebutton.h"
 
-#include "leavewatcher.h"
+#include "controlmouse.h"
 #include "skinimages.h"
 
-#include <QEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 
 namespace
 {
@@ -24,13 +21,13 @@ QString stripOf(int kind)
 
 TitleButton::TitleButton(int value, QWidget *parent)
     : QWidget(parent), m_value(value >= Close && value <= Restore ? value : Close),
-      m_leave(new LeaveWatcher(this))
+      m_mouse(new ControlMouse(this, ControlFace::DoubleClick::Ignored))
 {
     setFixedSize(cellSize);
-    setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
-    connect(m_leave, &LeaveWatcher::left, this, &TitleButton::mouseLeft);
-    showRestFace();
+    connect(m_mouse, &ControlMouse::faceChanged, this, qOverload<>(&QWidget::update));
+    connect(m_mouse, &ControlMouse::clicked, this, &TitleButton::clicked);
+    connect(m_mouse, &ControlMouse::left, this, &TitleButton::mouseOut);
 }
 
 void TitleButton::setValue(int value)
@@ -38,7 +35,8 @@ void TitleButton::setValue(int value)
     if (value < Close || value > Restore)
         return;
     m_value = value;
-    showRestFace();
+    m_mouse->showRest();
+    update();
 }
 
 void TitleButton::setFaded(bool faded)
@@ -47,76 +45,19 @@ void TitleButton::setFaded(bool faded)
     update();
 }
 
-void TitleButton::showFace(int face)
+int TitleButton::face() const
 {
-    if (m_face == face)
-        return;
-    m_face = face;
-    update();
-}
-
-void TitleButton::showRestFace()
-{
-    m_face = isEnabled() ? 0 : 3;
-    update();
+    // The strip's cells stand in the faces' order.
+    return int(m_mouse->face());
 }
 
 void TitleButton::paintEvent(QPaintEvent *)
 {
-    const QImage cell = SkinImages::cell(stripOf(m_value), cellSize, m_face);
+    const QImage cell = SkinImages::cell(stripOf(m_value), cellSize, face());
     if (cell.isNull())
         return;
     QPainter p(this);
     if (m_faded)
         p.setOpacity(0.6);
     p.drawImage(rect(), cell);
-}
-
-void TitleButton::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
-    showFace(2);
-    event->accept();
-}
-
-void TitleButton::mouseMoveEvent(QMouseEvent *event)
-{
-    // Moves outside reach the control while it holds the mouse; they start no poll.
-    if (!rect().contains(event->position().toPoint()))
-        return;
-    m_leave->watch();
-    showFace(event->buttons() & Qt::LeftButton ? 2 : 1);
-}
-
-void TitleButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    showFace(0);
-    const bool click = m_pressed && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click)
-        Q_EMIT clicked();
-}
-
-void TitleButton::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    // The second press of a double click is not a new click: closing twice would be wrong.
-    event->accept();
-}
-
-void TitleButton::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::EnabledChange)
-        showRestFace();
-    QWidget::changeEvent(event);
-}
-
-void TitleButton::mouseLeft()
-{
-    // The handler may take the button away.
-    const QPointer<TitleButton> self(this);
-    Q_EMIT mouseOut();
-    if (self && isEnabled())
-        showRestFace();
 }

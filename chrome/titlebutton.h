@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class LeaveWatcher;
+class ControlMouse;
 
 // A title bar button of the skinned frame (close, maximise, minimise or restore), 21 x 21
 // pixels, drawn from its kind's strip: normal, hover, pressed and disabled faces.
@@ -19,7 +19,7 @@ public:
     void setValue(int value);
 
     // The strip cell shown now: 0 normal, 1 hover, 2 pressed, 3 disabled.
-    int face() const { return m_face; }
+    int face() const;
 
     // Drawn faded, to sit on the frame's inactive title.
     bool isFaded() const { return m_faded; }
@@ -32,20 +32,9 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
-    void showFace(int face);
-    void showRestFace();
-    void mouseLeft();
-
     int m_value;
-    int m_face = 0;
-    bool m_pressed = false;
     bool m_faded = false;
-    LeaveWatcher *m_leave;
+    ControlMouse *m_mouse;
 };

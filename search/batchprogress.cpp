@@ -1,7 +1,7 @@
 #include "batchprogress.h"
 
 #include "imaging/batch/batchwindow.h"
-#include "imaging/viewer/progressstrip.h"
+#include "imaging/progressstrip.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -20,16 +20,16 @@
 
 FolderChooser::FolderChooser(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
-      m_title(new SkinnedFrame(this)), m_drives(new QComboBox), m_folders(new QListWidget),
+      m_frame(new SkinnedFrame(this)), m_drives(new QComboBox), m_folders(new QListWidget),
       m_path(new QLineEdit), m_ok(new QPushButton(QStringLiteral("确 定"))),
       m_cancel(new QPushButton(QStringLiteral("取 消"))), m_body(new QWidget)
 {
     setObjectName(QStringLiteral("BrowserPath"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    m_title->setCaption(QStringLiteral("选择目录"));
-    m_title->setFixedSingle(true);
-    m_title->setTitleButtons(SkinnedFrame::CloseButton);
-    m_title->setCentralWidget(m_body);
+    m_frame->setCaption(QStringLiteral("选择目录"));
+    m_frame->setFixedSingle(true);
+    m_frame->setTitleButtons(SkinnedFrame::CloseButton);
+    m_frame->setCentralWidget(m_body);
     m_drives->setObjectName(QStringLiteral("Drive1"));
     m_folders->setObjectName(QStringLiteral("Dir1"));
     m_path->setObjectName(QStringLiteral("Text1"));
@@ -60,7 +60,7 @@ FolderChooser::FolderChooser(QWidget *parent)
             [this](QListWidgetItem *item) { setFolder(item->data(Qt::UserRole).toString()); });
     connect(m_ok, &QPushButton::clicked, this, &FolderChooser::accept);
     connect(m_cancel, &QPushButton::clicked, this, &FolderChooser::cancel);
-    connect(m_title, &SkinnedFrame::closeClicked, this, &QWidget::hide);
+    connect(m_frame, &SkinnedFrame::closeClicked, this, &QWidget::hide);
 
     setFixedSize(Twips::toPixels(3975), Twips::toPixels(6165));
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -24,7 +24,7 @@ public:
     QLineEdit *pathBox() const { return m_path; }          // Text1
     QPushButton *okButton() const { return m_ok; }         // Command1
     QPushButton *cancelButton() const { return m_cancel; } // Command2
-    SkinnedFrame *frame() const { return m_title; }
+    SkinnedFrame *frame() const { return m_frame; }        // xp_canvas1
 
     QString drive() const;
     QString folder() const { return m_folder; }
@@ -41,7 +41,7 @@ private:
     void accept();
     void cancel();
 
-    SkinnedFrame *m_title;
+    SkinnedFrame *m_frame;
     QComboBox *m_drives;
     QListWidget *m_folders;
     QLineEdit *m_path;

@@ -22,21 +22,21 @@ constexpr qint64 EventsEveryMs = 50;
 
 ProgressWindow::ProgressWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
-      m_title(new SkinnedFrame(this)), m_bar(new QProgressBar)
+      m_frame(new SkinnedFrame(this)), m_bar(new QProgressBar)
 {
     setObjectName(QStringLiteral("C"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    m_title->setCaption(QStringLiteral("Velisto"));
-    m_title->setFixedSingle(true);
-    m_title->setTitleButtons(SkinnedFrame::CloseButton);
-    connect(m_title, &SkinnedFrame::closeClicked, this, &QWidget::hide);
+    m_frame->setCaption(QStringLiteral("Velisto"));
+    m_frame->setFixedSingle(true);
+    m_frame->setTitleButtons(SkinnedFrame::CloseButton);
+    connect(m_frame, &SkinnedFrame::closeClicked, this, &QWidget::hide);
     m_bar->setObjectName(QStringLiteral("ProgressBar1"));
     m_bar->setRange(0, BarSteps);
     m_bar->setTextVisible(false);
     m_bar->setFixedHeight(Twips::toPixels(240));
 
     auto *inside = new QWidget;
-    m_title->setCentralWidget(inside);
+    m_frame->setCentralWidget(inside);
     auto *layout = new QVBoxLayout(inside);
     const int side = std::max(0, Twips::toPixels(100) - SkinnedFrame::borderWidth);
     layout->setContentsMargins(side, 0, side, 0);
@@ -47,9 +47,9 @@ ProgressWindow::ProgressWindow(QWidget *parent)
 
 void ProgressWindow::setCaption(const QString &caption)
 {
-    if (caption == m_title->caption())
+    if (caption == m_frame->caption())
         return;
-    m_title->setCaption(caption);
+    m_frame->setCaption(caption);
 }
 
 void ProgressWindow::showWindow()
@@ -74,7 +74,7 @@ void ProgressWindow::repaintNow()
     // second.
     if (m_bar->value() != m_paintedValue && isVisible()) {
         m_paintedValue = m_bar->value();
-        m_title->repaint();
+        m_frame->repaint();
         m_bar->repaint();
     }
     if (m_sinceEvents.elapsed() >= EventsEveryMs) {

@@ -16,8 +16,8 @@ class ProgressWindow : public QWidget, public FilterProgress
 public:
     explicit ProgressWindow(QWidget *parent = nullptr);
 
-    QProgressBar *bar() const { return m_bar; }
-    SkinnedFrame *frame() const { return m_title; }
+    QProgressBar *bar() const { return m_bar; }     // ProgressBar1
+    SkinnedFrame *frame() const { return m_frame; } // xp_canvas1
     double percent() const { return m_percent; }
 
     void setCaption(const QString &caption) override;
@@ -28,7 +28,7 @@ public:
     void closeWindow() override;
 
 private:
-    SkinnedFrame *m_title;
+    SkinnedFrame *m_frame;
     QProgressBar *m_bar;
     double m_percent = 0;
     int m_paintedValue = -1;

@@ -7,7 +7,6 @@
 #include "browse/previewpane.h"
 #include "browse/webbrowserview.h"
 #include "chrome/skinnedframe.h"
-#include "chrome/titlebutton.h"
 #include "core/base/twips.h"
 #include "imaging/imagebox.h"
 #include "imaging/pictureloader.h"
@@ -72,20 +71,20 @@ QSize decodeLimit()
 SearchWindow::SearchWindow(Prompter &prompter, SizeFilter::Limits &limits, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_limits(limits),
       m_search(m_results, prompter), m_filter(m_results, limits, prompter),
-      m_title(new SkinnedFrame(this)), m_client(new QWidget(m_title)),
-      m_menuBar(new QMenuBar(m_client)), m_fileMenu(new QMenu(this)), m_filterMenu(new QMenu(this)),
-      m_splitter(new QSplitter(Qt::Horizontal, m_client)), m_left(new QWidget),
-      m_prompt(new QLabel(promptText(), m_left)), m_pattern(new QLineEdit(m_left)),
-      m_folder(new QLineEdit(m_left)), m_browse(new QPushButton(QStringLiteral("浏览"), m_left)),
+      m_frame(new SkinnedFrame(this)), m_toolArea(new QWidget(m_frame)),
+      m_menuBar(new QMenuBar(m_toolArea)), m_fileMenu(new QMenu(this)),
+      m_filterMenu(new QMenu(this)), m_splitter(new QSplitter(Qt::Horizontal, m_toolArea)),
+      m_left(new QWidget), m_prompt(new QLabel(promptText(), m_left)),
+      m_pattern(new QLineEdit(m_left)), m_folder(new QLineEdit(m_left)),
+      m_browse(new QPushButton(QStringLiteral("浏览"), m_left)),
       m_start(new QPushButton(QStringLiteral("开 始"), m_left)),
       m_preview(new PreviewPane(PreviewPane::Kind::Search, m_left)), m_list(new QListView),
-      m_status(new QLabel(m_client))
+      m_status(new QLabel(m_toolArea))
 {
     setObjectName(QStringLiteral("FindPic"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    m_title->setCaption(caption());
-    m_title->maximizeButton()->setToolTip(QStringLiteral("最大化"));
-    m_client->setObjectName(QStringLiteral("ActiveBar21"));
+    m_frame->setCaption(caption());
+    m_toolArea->setObjectName(QStringLiteral("ActiveBar21"));
     m_pattern->setObjectName(QStringLiteral("sFilePec"));
     m_folder->setObjectName(QStringLiteral("sPath"));
     m_browse->setObjectName(QStringLiteral("Browser"));
@@ -141,9 +140,9 @@ SearchWindow::SearchWindow(Prompter &prompter, SizeFilter::Limits &limits, QWidg
     };
     m_filter.walkEnded = [this](const SizeFilter::Outcome &outcome) { filterEnded(outcome); };
 
-    connect(m_title, &SkinnedFrame::closeClicked, this, &QWidget::hide);
-    connect(m_title, &SkinnedFrame::minimizeClicked, this, &QWidget::showMinimized);
-    connect(m_title, &SkinnedFrame::maximizeClicked, this, &SearchWindow::toggleMaximize);
+    connect(m_frame, &SkinnedFrame::closeClicked, this, &QWidget::hide);
+    connect(m_frame, &SkinnedFrame::minimizeClicked, this, &QWidget::showMinimized);
+    connect(m_frame, &SkinnedFrame::maximizeClicked, m_frame, &SkinnedFrame::toggleMaximize);
     connect(m_browse, &QPushButton::clicked, this, &SearchWindow::showFolderChooser);
     connect(m_start, &QPushButton::clicked, this, &SearchWindow::search);
     connect(m_list, &QListView::clicked, this, &SearchWindow::resultClicked);
@@ -286,28 +285,6 @@ void SearchWindow::unload()
     deleteLater();
 }
 
-void SearchWindow::toggleMaximize()
-{
-    if (windowState() & Qt::WindowMinimized)
-        return;
-    if (windowState() & Qt::WindowMaximized)
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-    else
-        setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-void SearchWindow::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::WindowStateChange) {
-        // The button follows the state however it changed.
-        const bool maximized = windowState() & Qt::WindowMaximized;
-        m_title->setMaximizeValue(maximized ? 3 : 1);
-        m_title->maximizeButton()->setToolTip(maximized ? QStringLiteral("还原")
-                                                        : QStringLiteral("最大化"));
-    }
-    QWidget::changeEvent(event);
-}
-
 void SearchWindow::resizeEvent(QResizeEvent *)
 {
     if (windowState() & Qt::WindowMinimized)
@@ -318,7 +295,7 @@ void SearchWindow::resizeEvent(QResizeEvent *)
 void SearchWindow::layOut()
 {
     const int w = width() - px(240), h = height() - px(600);
-    m_client->setGeometry(px(120), px(480), w, h);
+    m_toolArea->setGeometry(px(120), px(480), w, h);
 
     const int statusHeight = m_status->sizeHint().height();
     const int menuHeight = std::max(px(ListTop), m_menuBar->sizeHint().height());

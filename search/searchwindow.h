@@ -44,11 +44,11 @@ public:
     QLabel *status() const { return m_status; }      // Sta
     PreviewPane *preview() const { return m_preview; }
     QSplitter *splitter() const { return m_splitter; } // VSplitterBar1
-    QWidget *toolArea() const { return m_client; }     // ActiveBar21
+    QWidget *toolArea() const { return m_toolArea; }   // ActiveBar21
     QMenuBar *menuBar() const { return m_menuBar; }
     QMenu *fileMenu() const { return m_fileMenu; } // MunFile, also List1's context menu
     QMenu *filterMenu() const { return m_filterMenu; }
-    SkinnedFrame *frame() const { return m_title; }
+    SkinnedFrame *frame() const { return m_frame; } // xp_canvas1
     QAction *action(const QString &toolName) const { return m_actions.value(toolName); }
     ResultList &results() { return m_results; }
     SizeFilter::Limits &limits() { return m_limits; }
@@ -66,10 +66,9 @@ public:
     void search();
     // "浏览": shows the folder chooser, not modal.
     void showFolderChooser();
-    // A click in List1.
+    // A click in List1: previews the clicked result, or tells in the status how many are
+    // selected when there are several.
     void resultClicked();
-    // Normal → maximised with the restore look, maximised → normal; nothing while minimised.
-    void toggleMaximize();
     // The "关闭" command: the window goes away with its texts and results.
     void unload();
 
@@ -85,7 +84,6 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -101,8 +99,8 @@ private:
     PictureSearch m_search;
     SizeFilter m_filter;
 
-    SkinnedFrame *m_title;
-    QWidget *m_client;
+    SkinnedFrame *m_frame;
+    QWidget *m_toolArea;
     QMenuBar *m_menuBar;
     QMenu *m_fileMenu;
     QMenu *m_filterMenu;

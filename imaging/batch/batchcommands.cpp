@@ -8,8 +8,8 @@
 #include "chrome/skinnedbutton.h"
 #include "core/base/prompter.h"
 #include "imaging/imagebox.h"
+#include "imaging/progressstrip.h"
 #include "imaging/viewer/picview.h"
-#include "imaging/viewer/progressstrip.h"
 
 #include <QComboBox>
 

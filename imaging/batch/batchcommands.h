@@ -37,13 +37,16 @@ public:
     BatchCommands(Prompter &prompter, PicView &viewer, BatchWindow &window,
                   ConversionSettingsBoxes &sizes, MainWindowLink link, QObject *parent = nullptr);
 
-    // miFPicALl.
+    // Opens the batch window with the viewer behind it, or asks for a selection first
+    // (miFPicALl).
     void openBatchWindow();
-    // Command1 of C.
+    // Runs the chosen effect over the selected files, each written as a NEW2 copy and added
+    // to the wallpaper list (the start button of C).
     void runBatch();
-    // ToJPG.
+    // Writes a JPEG copy (NEW3) of each selected file and adds it to the wallpaper list (ToJPG).
     void convertToJpeg();
-    // miFPIcCHW.
+    // Writes a JPEG copy (NEW1) of each selected file at the size of the settings and adds it
+    // to the wallpaper list (miFPIcCHW).
     void resizePictures();
 
     static QString noSelectionForEffects()

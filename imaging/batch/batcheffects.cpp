@@ -3,8 +3,8 @@
 #include "batchtarget.h"
 #include "picturedecoder.h"
 
+#include "core/base/backgroundwork.h"
 #include "imaging/jpegwriter.h"
-#include "imaging/viewer/backgroundtask.h"
 #include "imaging/viewer/viewercontroller.h"
 
 BatchEffects::Outcome BatchEffects::run(const QStringList &paths, int effect)
@@ -18,8 +18,8 @@ BatchEffects::Outcome BatchEffects::run(const QStringList &paths, int effect)
             outcome.failedPath = path;
             return outcome;
         };
-        PictureDecoder::Result decoded;
-        BackgroundTask::run([&] { decoded = PictureDecoder::decode(path); });
+        PictureDecoder::Result decoded = BackgroundWork<PictureDecoder::Result>::run(
+            [&path] { return PictureDecoder::decode(path); });
         if (decoded.status != PictureDecoder::Status::Ok)
             return fail();
         m_viewer.showPicture(decoded.picture);
@@ -33,8 +33,8 @@ BatchEffects::Outcome BatchEffects::run(const QStringList &paths, int effect)
         // The copy is the picture at its own size with the viewer's own JPEG settings.
         const QImage result = m_viewer.picture();
         const QString target = BatchTarget::path(path, tag());
-        bool written = false;
-        BackgroundTask::run([&] { written = JpegWriter::write(result, target, JpegOptions()); });
+        const bool written = BackgroundWork<bool>::run(
+            [&] { return JpegWriter::write(result, target, JpegOptions()); });
         if (!written)
             return fail();
         ++outcome.written;

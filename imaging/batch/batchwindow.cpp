@@ -4,7 +4,7 @@
 #include "chrome/skinnedframe.h"
 #include "core/base/twips.h"
 #include "imaging/effects/pictureeffects.h"
-#include "imaging/viewer/progressstrip.h"
+#include "imaging/progressstrip.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,17 +15,17 @@
 
 BatchWindow::BatchWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
-      m_title(new SkinnedFrame(this)), m_effects(new QComboBox),
+      m_frame(new SkinnedFrame(this)), m_effects(new QComboBox),
       m_start(new SkinnedButton(QStringLiteral("开 始"))), m_progress(new ProgressStrip)
 {
     setObjectName(QStringLiteral("C"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    m_title->setFixedSingle(true);
-    m_title->setTitleButtons(SkinnedFrame::CloseButton);
-    connect(m_title, &SkinnedFrame::closeClicked, this, &QWidget::hide);
+    m_frame->setFixedSingle(true);
+    m_frame->setTitleButtons(SkinnedFrame::CloseButton);
+    connect(m_frame, &SkinnedFrame::closeClicked, this, &QWidget::hide);
 
     auto *inside = new QWidget;
-    m_title->setCentralWidget(inside);
+    m_frame->setCentralWidget(inside);
     auto *body = new QVBoxLayout(inside);
     const int margin = Twips::toPixels(100);
     body->setContentsMargins(margin, margin / 2, margin, margin);
@@ -84,12 +84,12 @@ void BatchWindow::showWindow()
 
 void BatchWindow::setCaption(const QString &caption)
 {
-    m_title->setCaption(caption);
+    m_frame->setCaption(caption);
 }
 
 QString BatchWindow::caption() const
 {
-    return m_title->caption();
+    return m_frame->caption();
 }
 
 void BatchWindow::setEffectControlsVisible(bool visible)

@@ -15,10 +15,10 @@ class BatchWindow : public QWidget
 public:
     explicit BatchWindow(QWidget *parent = nullptr);
 
-    QComboBox *effectList() const { return m_effects; }
-    SkinnedButton *startButton() const { return m_start; }
-    ProgressStrip *progressBar() const { return m_progress; }
-    SkinnedFrame *frame() const { return m_title; }
+    QComboBox *effectList() const { return m_effects; }       // Combo1
+    SkinnedButton *startButton() const { return m_start; }    // Command1
+    ProgressStrip *progressBar() const { return m_progress; } // ProgressBar1
+    SkinnedFrame *frame() const { return m_frame; }           // xp_canvas1
 
     // Opening for a batch run: the first effect chosen, the list and the start button shown,
     // the bar hidden.
@@ -43,14 +43,14 @@ public:
     static QString runningCaption() { return QStringLiteral("处理中...请耐心等待"); }
 
 Q_SIGNALS:
-    // Command1.
+    // The start button (Command1) was clicked.
     void startClicked();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    SkinnedFrame *m_title;
+    SkinnedFrame *m_frame;
     QComboBox *m_effects;
     SkinnedButton *m_start;
     ProgressStrip *m_progress;

@@ -6,43 +6,44 @@
 #include <QLabel>
 #include <QLineEdit>
 
-ConversionSettingsBoxes::ConversionSettingsBoxes(QLineEdit *text1, QLineEdit *text2, QLineEdit *cpw,
-                                                 QLabel *lcw, QLineEdit *cph, QLabel *lch,
+ConversionSettingsBoxes::ConversionSettingsBoxes(QLineEdit *quality, QLineEdit *smoothing,
+                                                 QLineEdit *width, QLabel *widthLabel,
+                                                 QLineEdit *height, QLabel *heightLabel,
                                                  Prompter &prompter, QObject *parent)
-    : QObject(parent), m_text1(text1), m_text2(text2), m_cpw(cpw), m_lcw(lcw), m_cph(cph),
-      m_lch(lch), m_prompter(prompter)
+    : QObject(parent), m_quality(quality), m_smoothing(smoothing), m_width(width),
+      m_widthLabel(widthLabel), m_height(height), m_heightLabel(heightLabel), m_prompter(prompter)
 {
-    for (QLineEdit *box : {m_text1, m_text2, m_cpw, m_cph})
+    for (QLineEdit *box : {m_quality, m_smoothing, m_width, m_height})
         box->installEventFilter(this);
-    connect(m_cpw, &QLineEdit::textChanged, this, &ConversionSettingsBoxes::updateEnabled);
-    connect(m_cph, &QLineEdit::textChanged, this, &ConversionSettingsBoxes::updateEnabled);
+    connect(m_width, &QLineEdit::textChanged, this, &ConversionSettingsBoxes::updateEnabled);
+    connect(m_height, &QLineEdit::textChanged, this, &ConversionSettingsBoxes::updateEnabled);
     // Texts restored from the settings count as a change.
     updateEnabled();
 }
 
 ConversionRules::Enabled ConversionSettingsBoxes::enabled() const
 {
-    return {m_cpw->isEnabled(), m_cph->isEnabled()};
+    return {m_width->isEnabled(), m_height->isEnabled()};
 }
 
 ConversionRules::SizeProblem ConversionSettingsBoxes::resizeProblem() const
 {
-    return ConversionRules::resizeProblem(enabled(), m_cpw->text(), m_cph->text());
+    return ConversionRules::resizeProblem(enabled(), m_width->text(), m_height->text());
 }
 
 std::optional<ConversionRules::Resize> ConversionSettingsBoxes::resizeRequest() const
 {
-    return ConversionRules::resizeRequest(enabled(), m_cpw->text(), m_cph->text());
+    return ConversionRules::resizeRequest(enabled(), m_width->text(), m_height->text());
 }
 
 void ConversionSettingsBoxes::updateEnabled()
 {
     const ConversionRules::Enabled e =
-        ConversionRules::sizeBoxesEnabled(m_cpw->text(), m_cph->text());
-    m_cpw->setEnabled(e.width);
-    m_lcw->setEnabled(e.width);
-    m_cph->setEnabled(e.height);
-    m_lch->setEnabled(e.height);
+        ConversionRules::sizeBoxesEnabled(m_width->text(), m_height->text());
+    m_width->setEnabled(e.width);
+    m_widthLabel->setEnabled(e.width);
+    m_height->setEnabled(e.height);
+    m_heightLabel->setEnabled(e.height);
 }
 
 void ConversionSettingsBoxes::checkSize(QLineEdit *box)
@@ -62,11 +63,11 @@ bool ConversionSettingsBoxes::eventFilter(QObject *watched, QEvent *event)
         // Leaving the window or opening a menu is no move to another control.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == m_text1)
-                m_text1->setText(ConversionRules::qualityOnLeave(m_text1->text()));
-            else if (watched == m_text2)
-                m_text2->setText(ConversionRules::smoothingOnLeave(m_text2->text()));
-            else if (watched == m_cpw || watched == m_cph)
+            if (watched == m_quality)
+                m_quality->setText(ConversionRules::qualityOnLeave(m_quality->text()));
+            else if (watched == m_smoothing)
+                m_smoothing->setText(ConversionRules::smoothingOnLeave(m_smoothing->text()));
+            else if (watched == m_width || watched == m_height)
                 checkSize(static_cast<QLineEdit *>(watched));
         }
     }

@@ -17,9 +17,11 @@ class ConversionSettingsBoxes : public QObject
 {
     Q_OBJECT
 public:
-    ConversionSettingsBoxes(QLineEdit *text1, QLineEdit *text2, QLineEdit *cpw, QLabel *lcw,
-                            QLineEdit *cph, QLabel *lch, Prompter &prompter,
-                            QObject *parent = nullptr);
+    // The boxes of the options page: quality (Text1), smoothing (Text2), width (cpw) and height
+    // (cph) with their labels (lcw, lch).
+    ConversionSettingsBoxes(QLineEdit *quality, QLineEdit *smoothing, QLineEdit *width,
+                            QLabel *widthLabel, QLineEdit *height, QLabel *heightLabel,
+                            Prompter &prompter, QObject *parent = nullptr);
 
     // Brings the main window to the front after a refused size.
     std::function<void()> raiseMainWindow;
@@ -35,11 +37,11 @@ private:
     void updateEnabled();
     void checkSize(QLineEdit *box);
 
-    QLineEdit *m_text1;
-    QLineEdit *m_text2;
-    QLineEdit *m_cpw;
-    QLabel *m_lcw;
-    QLineEdit *m_cph;
-    QLabel *m_lch;
+    QLineEdit *m_quality;   // Text1
+    QLineEdit *m_smoothing; // Text2
+    QLineEdit *m_width;     // cpw
+    QLabel *m_widthLabel;   // lcw
+    QLineEdit *m_height;    // cph
+    QLabel *m_heightLabel;  // lch
     Prompter &m_prompter;
 };

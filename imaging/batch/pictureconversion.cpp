@@ -1,9 +1,9 @@
 #include "pictureconversion.h"
 
+#include "core/base/backgroundwork.h"
 #include "core/base/savedfile.h"
 
 #include "batchtarget.h"
-#include "orderedwork.h"
 #include "picturedecoder.h"
 
 #include "imaging/jpegwriter.h"
@@ -50,7 +50,7 @@ PictureConversion::run(const QStringList &paths, const QString &tag, const JpegO
 
     Outcome outcome;
     const int count = int(paths.size());
-    OrderedWork<Prepared> work(count, prepare);
+    BackgroundWork<Prepared> work(count, prepare);
     for (int i = 0; i < count; ++i) {
         Prepared p = work.take(i);
         const QString target = BatchTarget::path(paths.at(i), tag);

@@ -55,19 +55,26 @@ QImage soften(const QImage &picture, ProgressSink *progress = nullptr);
 QImage brighten(const QImage &picture, ProgressSink *progress = nullptr);
 // 6 减暗: |C - 45|.
 QImage darken(const QImage &picture, ProgressSink *progress = nullptr);
-// 7 冰天雪地.
+// 7 冰天雪地: r = round(1.5 |R - G - B|), g = round(1.5 |G - B - r|),
+// b = round(1.5 |B - r - g|), each limited to 0..255.
 QImage iceAndSnow(const QImage &picture, ProgressSink *progress = nullptr);
-// 8 盛夏美景.
+// 8 盛夏美景: r = round(|R * R / (B + G + 10) * 128|), b = round(|B * B / (G + r + 10) * 128|),
+// g = round(|G * G / (r + b + 10) * 128|); a value above 32767 is brought down by 32767 until it
+// is not, then limited to 255.
 QImage summerScene(const QImage &picture, ProgressSink *progress = nullptr);
-// 9 隔帘窥物.
+// 9 隔帘窥物: each channel from the angle of the other two, r = f(G / B), g = f(R / B),
+// b = f(R / G) with f(a / b) = round(|sin(atan(a / b)) * 125 + 20|); a zero green or blue makes
+// both 1 first.
 QImage behindCurtain(const QImage &picture, ProgressSink *progress = nullptr);
-// 10 碧水连天.
+// 10 碧水连天: r = round((G - B)^2 / 125), g = round((r - B)^2 / 125), b = round((r - g)^2 / 125),
+// each limited to 255.
 QImage waterAndSky(const QImage &picture, ProgressSink *progress = nullptr);
 // 11 一团漆黑: round(|C * C / 256|).
 QImage pitchDark(const QImage &picture, ProgressSink *progress = nullptr);
-// 12 金碧辉煌.
+// 12 金碧辉煌: r = round(G * B / 256), g = round(B * r / 256), b = round(r * g / 256).
 QImage golden(const QImage &picture, ProgressSink *progress = nullptr);
-// 13 漫画效果.
+// 13 漫画效果: r = round(|R * (2G - B + R)| / 256), g = round(|r * (2B - G + r)| / 256),
+// b = round(|g * (2B - g + r)| / 256), each limited to 255, then grey at the rounded mean.
 QImage comic(const QImage &picture, ProgressSink *progress = nullptr);
 // 14 底片: 255 - C. With an appDir it goes through appDir/Invert.bmp as the platform's
 // inverting paint did: the picture is written there and read back, inverted, written again and

@@ -1,17 +1,16 @@
 #include "picview.h"
 
 #include "filesavedialog.h"
-#include "progressstrip.h"
 
 #include "browse/mediaplayerview.h"
 #include "browse/previewpane.h"
 #include "browse/webbrowserview.h"
 #include "chrome/skinnedframe.h"
-#include "chrome/titlebutton.h"
 #include "core/appstate.h"
 #include "core/base/twips.h"
 #include "imaging/effects/pictureeffects.h"
 #include "imaging/imagebox.h"
+#include "imaging/progressstrip.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -67,7 +66,7 @@ QStyle::StandardPixmap iconOf(const QString &tool)
 PicView::PicView(AppState &state, Prompter &prompter, PictureSaveDialog *saveDialog,
                  QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_state(state),
-      m_title(new SkinnedFrame(this)), m_bar(new QWidget), m_menuBar(new QMenuBar),
+      m_frame(new SkinnedFrame(this)), m_toolArea(new QWidget), m_menuBar(new QMenuBar),
       m_toolBar(new QToolBar(QStringLiteral("ActiveBar21"))),
       m_preview(new PreviewPane(PreviewPane::Kind::Viewer)), m_progress(new ProgressStrip),
       m_status(new QLabel)
@@ -81,16 +80,15 @@ PicView::PicView(AppState &state, Prompter &prompter, PictureSaveDialog *saveDia
     m_controller = std::make_unique<ViewerController>(state, prompter, *saveDialog, *this,
                                                       static_cast<velisto::ProgressSink *>(this));
 
-    m_title->setCaption(caption());
-    m_title->maximizeButton()->setToolTip(QStringLiteral("最大化"));
-    connect(m_title, &SkinnedFrame::closeClicked, this, &PicView::backToMain);
-    connect(m_title, &SkinnedFrame::minimizeClicked, this, &QWidget::showMinimized);
-    connect(m_title, &SkinnedFrame::maximizeClicked, this, &PicView::toggleMaximize);
+    m_frame->setCaption(caption());
+    connect(m_frame, &SkinnedFrame::closeClicked, this, &PicView::backToMain);
+    connect(m_frame, &SkinnedFrame::minimizeClicked, this, &QWidget::showMinimized);
+    connect(m_frame, &SkinnedFrame::maximizeClicked, m_frame, &SkinnedFrame::toggleMaximize);
 
-    m_bar->setObjectName(QStringLiteral("ActiveBar21"));
-    m_title->setCentralWidget(m_bar);
+    m_toolArea->setObjectName(QStringLiteral("ActiveBar21"));
+    m_frame->setCentralWidget(m_toolArea);
 
-    auto *inside = new QVBoxLayout(m_bar);
+    auto *inside = new QVBoxLayout(m_toolArea);
     // The bar keeps its distance from the window's edge, counted from inside the borders.
     const int margin = std::max(0, Twips::toPixels(120) - SkinnedFrame::borderWidth);
     inside->setContentsMargins(margin, 0, margin, margin);
@@ -267,13 +265,6 @@ void PicView::backToMain()
         mainWindow.showPicture(!page);
 }
 
-void PicView::toggleMaximize()
-{
-    if (windowState() & Qt::WindowMinimized)
-        return;
-    setWindowState(windowState() ^ Qt::WindowMaximized);
-}
-
 QImage PicView::picture() const
 {
     return imageBox()->picture();
@@ -345,13 +336,9 @@ bool PicView::eventFilter(QObject *watched, QEvent *event)
 
 void PicView::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::WindowStateChange) {
-        const bool maximized = windowState() & Qt::WindowMaximized;
-        m_title->setMaximizeValue(maximized ? 3 : 1);
-        m_title->maximizeButton()->setToolTip(maximized ? QStringLiteral("还原")
-                                                        : QStringLiteral("最大化"));
+    // The frame keeps its maximise button in step with the state.
+    if (event->type() == QEvent::WindowStateChange)
         layOut();
-    }
     QWidget::changeEvent(event);
 }
 

@@ -54,10 +54,9 @@ public:
     void openViewer();
     void openFromFileList(const QString &path);
     void openFromWallpaperList(const QString &path);
-    // miFExit and the close button.
+    // Back to the main window: the viewer hides and a movie it plays stops (miFExit and the
+    // close button).
     void backToMain();
-    // The maximise/restore button: nothing while minimised.
-    void toggleMaximize();
 
     // Runs a tool of the viewer's menus by its name.
     void dispatch(const QString &toolName);
@@ -65,12 +64,12 @@ public:
     QStringList toolNames() const;
 
     ImageBox *imageBox() const;
-    PreviewPane *preview() const { return m_preview; }
-    ProgressStrip *progressBar() const { return m_progress; }
-    QLabel *status() const { return m_status; }
-    SkinnedFrame *frame() const { return m_title; }
+    PreviewPane *preview() const { return m_preview; }        // PreviewArea
+    ProgressStrip *progressBar() const { return m_progress; } // Picture2
+    QLabel *status() const { return m_status; }               // Sta
+    SkinnedFrame *frame() const { return m_frame; }           // xp_canvas1
     QMenuBar *menuBar() const { return m_menuBar; }
-    QToolBar *toolBar() const { return m_toolBar; }
+    QToolBar *toolBar() const { return m_toolBar; } // ActiveBar21Tools
 
     // ViewerSurface.
     QImage picture() const override;
@@ -96,8 +95,8 @@ private:
     AppState &m_state;
     std::unique_ptr<PictureSaveDialog> m_ownSaveDialog;
     std::unique_ptr<ViewerController> m_controller;
-    SkinnedFrame *m_title;
-    QWidget *m_bar;
+    SkinnedFrame *m_frame;
+    QWidget *m_toolArea; // ActiveBar21: the menus, the tools, the preview and the status
     QMenuBar *m_menuBar;
     QToolBar *m_toolBar;
     PreviewPane *m_preview;

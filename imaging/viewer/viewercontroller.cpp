@@ -2,12 +2,12 @@
 
 #include "core/base/savedfile.h"
 
-#include "backgroundtask.h"
 #include "copyname.h"
 #include "picturesavedialog.h"
 #include "viewersurface.h"
 
 #include "core/appstate.h"
+#include "core/base/backgroundwork.h"
 #include "core/base/numbertext.h"
 #include "core/base/prompter.h"
 #include "imaging/effects/bmpfile.h"
@@ -232,8 +232,8 @@ void ViewerController::addToWallpaperList()
 
 void ViewerController::scan()
 {
-    SaneScanner::Result result;
-    BackgroundTask::run([&result] { result = SaneScanner::scanFirstDevice(); });
+    const SaneScanner::Result result =
+        BackgroundWork<SaneScanner::Result>::run([] { return SaneScanner::scanFirstDevice(); });
     QImage picture;
     if (!result.picture.isNull()) {
         // The scan travels through the clipboard, where the user can paste it elsewhere too.

@@ -35,12 +35,13 @@ public:
     // The text of List1's focused row (the main window's current wallpaper).
     QString wallpaperListCurrentText() const;
 
-    // munZoom25 ... munZoom400.
+    // Shows the picture at a fixed zoom (the tools munZoom25 ... munZoom400).
     void zoomTo(double zoom);
     // munZiZoom: a typed factor; a refused one may be typed once more.
     void zoomTyped();
 
-    // munLeftRight, munUpDown.
+    // Mirrors the picture left to right or top to bottom, the one before kept for undo
+    // (munLeftRight, munUpDown).
     void flip(Qt::Orientation axis);
     // PicEdit1..16: false when nothing changed (no picture, no memory for the result).
     bool applyEffect(int n);
@@ -51,13 +52,17 @@ public:
     void next();
     void previous();
 
-    // munSaveP. The chosen name when the picture was written.
+    // Writes the picture as shown, as a BMP or JPEG file under a name the user chooses
+    // (munSaveP). The chosen name when the picture was written.
     std::optional<QString> savePicture();
-    // miFSaveFile.
+    // Copies the shown file's own bytes under a name the user chooses; a failure is reported
+    // (miFSaveFile).
     void copyFile();
-    // miFAddList.
+    // Adds the shown file to the wallpaper list; a changed picture is saved as a file of its
+    // own first (miFAddList).
     void addToWallpaperList();
-    // miFScan.
+    // Takes a picture from the first scanner, off the main thread, and shows it by way of the
+    // clipboard; a failure is reported (miFScan).
     void scan();
 
     // Shows a picture loaded elsewhere (the batch run).

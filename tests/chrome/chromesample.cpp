@@ -5,6 +5,7 @@
 #include "chrome/skinnedbutton.h"
 #include "chrome/skinnedcheckbox.h"
 #include "chrome/skinnedframe.h"
+#include "tests/chrome/waitfor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,22 +19,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cstdio>
-#include <functional>
 
 namespace
 {
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 void settle()
 {

@@ -3,7 +3,7 @@
 
 #include "chrome/skinnedbutton.h"
 #include "imaging/batch/batchwindow.h"
-#include "imaging/viewer/progressstrip.h"
+#include "imaging/progressstrip.h"
 #include "search/batchprogress.h"
 #include "search/searchlauncher.h"
 #include "search/searchwindow.h"

@@ -14,6 +14,7 @@
 #include "search/progresswindow.h"
 #include "search/searchlauncher.h"
 #include "search/searchwindow.h"
+#include "tests/chrome/waitfor.h"
 #include "tests/support/scriptedprompter.h"
 
 #include <QAction>
@@ -200,7 +201,7 @@ TEST_F(SearchWindowTest, RightPressPopsUpTheFileMenu)
     const QPoint inWindow = view->viewport()->mapTo(w(), rowRect(0).center());
     QTest::mousePress(w()->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow);
     QTest::mouseRelease(w()->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow);
-    QTRY_VERIFY_WITH_TIMEOUT(w()->fileMenu()->isVisible(), 5000);
+    EXPECT_TRUE(waitFor([&] { return w()->fileMenu()->isVisible(); }));
     w()->fileMenu()->hide();
 }
 
@@ -312,7 +313,7 @@ TEST_F(SearchWindowTest, TitleButtonsMinimiseToggleMaximiseAndHide)
 
     QTest::mouseClick(frame->minimizeButton(), Qt::LeftButton);
     EXPECT_TRUE(w()->windowState() & Qt::WindowMinimized);
-    w()->toggleMaximize(); // nothing while minimised
+    frame->toggleMaximize(); // nothing while minimised
     EXPECT_FALSE(w()->windowState() & Qt::WindowMaximized);
     launcher.show(); // the command brings it back
     EXPECT_FALSE(w()->windowState() & Qt::WindowMinimized);
@@ -374,7 +375,9 @@ TEST_F(SearchWindowTest, LayoutFollowsTheDesignInTwips)
 TEST_F(SearchWindowTest, TooSmallWindowTakesSixThousandByFiveThousand)
 {
     w()->resize(150, 120);
-    QTRY_COMPARE_WITH_TIMEOUT(w()->size(), QSize(px(6000), px(5000)), 5000);
+    const QSize designed(px(6000), px(5000));
+    EXPECT_TRUE(waitFor([&] { return w()->size() == designed; }))
+        << w()->width() << "x" << w()->height();
 }
 
 TEST_F(SearchWindowTest, ShowsResultsAndAPreviewedPicture)

@@ -9,8 +9,8 @@
 #include "imaging/batch/batchwindow.h"
 #include "imaging/batch/conversionsettingsboxes.h"
 #include "imaging/imagebox.h"
+#include "imaging/progressstrip.h"
 #include "imaging/viewer/picview.h"
-#include "imaging/viewer/progressstrip.h"
 #include "tests/imaging/viewer/scriptedsavedialog.h"
 #include "tests/support/scriptedprompter.h"
 
@@ -227,8 +227,9 @@ TEST_F(BatchCommandsTest, TheWindowServesAsAProgressWindow)
     // The bar grows by a unit of the window's inner width in twips \ 100: 6375 twips inside
     // give 63, so a full bar is 6300 twips and a third 2100.
     const int unit = int(std::nearbyint(Twips::fromPixels(window->width()))) / 100;
-    if (Twips::perPixel() == 15)
+    if (Twips::perPixel() == 15) {
         EXPECT_EQ(unit, 63);
+    }
     window->setProgress(100.0 / 3);
     EXPECT_DOUBLE_EQ(window->progressBar()->barWidthTwips(), unit * 100.0 / 3);
     window->setProgress(150);

@@ -5,10 +5,11 @@
 #include "browse/previewpane.h"
 #include "browse/webbrowserview.h"
 #include "chrome/skinnedframe.h"
+#include "chrome/titlebutton.h"
 #include "core/appstate.h"
 #include "imaging/imagebox.h"
+#include "imaging/progressstrip.h"
 #include "imaging/viewer/picview.h"
-#include "imaging/viewer/progressstrip.h"
 #include "imaging/viewer/viewercontroller.h"
 #include "tests/platform/scanner/sanetestconfig.h"
 #include "tests/support/scriptedprompter.h"
@@ -130,6 +131,27 @@ TEST_F(ViewerTest, SitsInAResizableSkinnedFrameWhoseCloseGoesBackToTheMainWindow
     Q_EMIT viewer->frame()->closeClicked();
     EXPECT_FALSE(viewer->isVisible());
     EXPECT_TRUE(mainShown);
+}
+
+TEST_F(ViewerTest, MaximiseButtonRestoresAndMaximisesButNotAMinimisedWindow)
+{
+    openFromFolder({write("a.png", gradient())}, 0);
+    SkinnedFrame *frame = viewer->frame();
+    ASSERT_TRUE(viewer->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(frame->maximizeValue(), 3);
+    EXPECT_EQ(frame->maximizeButton()->toolTip(), QStringLiteral("还原"));
+
+    Q_EMIT frame->maximizeClicked();
+    EXPECT_FALSE(viewer->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(frame->maximizeValue(), 1);
+    EXPECT_EQ(frame->maximizeButton()->toolTip(), QStringLiteral("最大化"));
+    Q_EMIT frame->maximizeClicked();
+    EXPECT_TRUE(viewer->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(frame->maximizeValue(), 3);
+
+    viewer->showMinimized();
+    Q_EMIT frame->maximizeClicked();
+    EXPECT_EQ(viewer->windowState(), Qt::WindowMinimized | Qt::WindowMaximized);
 }
 
 TEST_F(ViewerTest, OpeningFromTheMainImageBoxShowsTheCurrentRowOfTheWallpaperList)

@@ -1,15 +1,13 @@
 #include "tests/support/xvfbdisplay.h"
 
-#include "chrome/skinimages.h"
-
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 
-// The chrome tests move the real pointer and activate windows, so each run gets a display of
-// its own; listing the tests needs none.
+// For tests that move the real pointer and activate windows: each run gets a display of its
+// own, so they meet no other test's windows; listing the tests needs none.
 int main(int argc, char **argv)
 {
     bool listing = false;
@@ -29,6 +27,5 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    SkinImages::setFolder(QStringLiteral(VELISTO_APPDIR));
     return RUN_ALL_TESTS();
 }

@@ -6,33 +6,40 @@
 #include <QThreadPool>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 
-// Runs jobs 0..count-1 on a few threads, a little ahead of the caller, and hands their results
-// back strictly in order. While the caller waits for a result its windows keep painting; user
-// input waits. Jobs not yet taken when the work is dropped are not started, and the results of
-// those in flight are thrown away.
-template <typename R> class OrderedWork
+// Work done off the calling thread while the caller waits without freezing. Jobs 0..count-1 run
+// on a few threads of their own, a little ahead of the caller, and their results are handed back
+// strictly in order. While the program's main thread waits for a result its windows keep
+// painting and its timers run; user input waits until the result is there, as it would for work
+// done in place. Other threads simply block.
+//
+// A job that throws hands its exception to the caller in place of its result. Dropping the work
+// cancels it: jobs not yet started are not started, and those in flight are waited for (they
+// may use what the caller lent them) and their results thrown away.
+template <typename R> class BackgroundWork
 {
 public:
-    OrderedWork(int count, std::function<R(int)> job, int threads = QThread::idealThreadCount())
+    BackgroundWork(int count, std::function<R(int)> job, int threads = QThread::idealThreadCount())
         : m_count(count), m_job(std::move(job))
     {
         m_pool.setMaxThreadCount(qMax(1, threads));
     }
 
-    ~OrderedWork()
+    ~BackgroundWork()
     {
         m_dropped = true;
         m_pool.waitForDone();
     }
 
-    OrderedWork(const OrderedWork &) = delete;
-    OrderedWork &operator=(const OrderedWork &) = delete;
+    BackgroundWork(const BackgroundWork &) = delete;
+    BackgroundWork &operator=(const BackgroundWork &) = delete;
 
-    // The result of job i; call with i = 0, 1, 2, ... in turn.
+    // The result of job i; call with i = 0, 1, 2, ... in turn. Throws what job i threw.
     R take(int i)
     {
         // Keep as many jobs running as there are threads, counting the one taken now.
@@ -55,19 +62,40 @@ public:
         } else {
             m_ready.wait(lock, [&] { return m_done.count(i) != 0; });
         }
-        R result = std::move(m_done.at(i));
+        Outcome outcome = std::move(m_done.at(i));
         m_done.erase(i);
-        return result;
+        lock.unlock();
+        if (outcome.error)
+            std::rethrow_exception(outcome.error);
+        return std::move(*outcome.result);
+    }
+
+    // One piece of work on a thread of its own, waited for as above.
+    static R run(const std::function<R()> &work)
+    {
+        BackgroundWork single(
+            1, [&work](int) { return work(); }, 1);
+        return single.take(0);
     }
 
 private:
+    struct Outcome {
+        std::optional<R> result;
+        std::exception_ptr error;
+    };
+
     void runJob(int n)
     {
         if (m_dropped)
             return;
-        R result = m_job(n);
+        Outcome outcome;
+        try {
+            outcome.result.emplace(m_job(n));
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
         std::lock_guard lock(m_mutex);
-        m_done.emplace(n, std::move(result));
+        m_done.emplace(n, std::move(outcome));
         m_ready.notify_all();
         // Queued to the waiting thread: the loop quits even if it has not started yet.
         if (m_waiting && m_waitingFor == n)
@@ -79,7 +107,7 @@ private:
     int m_submitted = 0;
     std::mutex m_mutex;
     std::condition_variable m_ready;
-    std::map<int, R> m_done;
+    std::map<int, Outcome> m_done;
     QEventLoop *m_waiting = nullptr;
     int m_waitingFor = -1;
     std::atomic<bool> m_dropped{false};
