@@ -1,9 +1,9 @@
 // The background work helper on a real X server: a click made while the caller waits reaches the
 // window only once the result is there.
 #include "core/base/backgroundwork.h"
-#include "tests/chrome/eventcounter.h"
-#include "tests/chrome/pointer.h"
-#include "tests/chrome/waitfor.h"
+#include "tests/support/eventcounter.h"
+#include "tests/support/pointer.h"
+#include "tests/support/waitfor.h"
 
 #include <QWidget>
 #include <QWindow>

@@ -5,7 +5,7 @@
 #include "chrome/skinnedbutton.h"
 #include "chrome/skinnedcheckbox.h"
 #include "chrome/skinnedframe.h"
-#include "tests/chrome/waitfor.h"
+#include "tests/support/waitfor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

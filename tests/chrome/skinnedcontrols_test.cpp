@@ -1,6 +1,6 @@
-#include "eventcounter.h"
-#include "pointer.h"
-#include "waitfor.h"
+#include "tests/support/eventcounter.h"
+#include "tests/support/pointer.h"
+#include "tests/support/waitfor.h"
 
 #include "chrome/skinimages.h"
 #include "chrome/skinnedbutton.h"

@@ -1,7 +1,7 @@
-#include "eventcounter.h"
+#include "tests/support/eventcounter.h"
 #include "handlename.h"
-#include "pointer.h"
-#include "waitfor.h"
+#include "tests/support/pointer.h"
+#include "tests/support/waitfor.h"
 
 #include "chrome/framegrip.h"
 #include "chrome/frameshape.h"

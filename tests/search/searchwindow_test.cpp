@@ -14,7 +14,7 @@
 #include "search/progresswindow.h"
 #include "search/searchlauncher.h"
 #include "search/searchwindow.h"
-#include "tests/chrome/waitfor.h"
+#include "tests/support/waitfor.h"
 #include "tests/support/scriptedprompter.h"
 
 #include <QAction>
