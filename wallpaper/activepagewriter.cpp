@@ -63,6 +63,11 @@ QString ActivePageWriter::scriptPath() const
     return m_state.windowsDir + QStringLiteral("/System/lumset.js");
 }
 
+QString ActivePageWriter::packagePath() const
+{
+    return m_state.windowsDir + QStringLiteral("/System/Files.js");
+}
+
 QString ActivePageWriter::emptyListMessage(Scheme scheme, bool slidesEmpty, bool moviesEmpty)
 {
     switch (scheme) {
@@ -93,6 +98,11 @@ QString ActivePageWriter::emptyListMessage(Scheme scheme, bool slidesEmpty, bool
 QString ActivePageWriter::missingSlideBodyMessage()
 {
     return QStringLiteral("找不到程序文件夹中的 ActiveDesktop.txt，活动壁纸没有设置！");
+}
+
+QString ActivePageWriter::missingPackageMessage()
+{
+    return QStringLiteral("找不到程序文件夹中的 Files.js，活动壁纸没有设置！");
 }
 
 QString ActivePageWriter::writeFailedMessage(const QString &path)
@@ -144,6 +154,13 @@ ActivePageWriter::Result ActivePageWriter::write(const ActivePageSettings &setti
             return Result::Failed;
         }
         slideMarkup = *line;
+    }
+    // The slideshow package the page loads must lie beside it; the program folder holds ours.
+    const QString package = m_state.appDir + QStringLiteral("Files.js");
+    const bool hasPackage = QFileInfo(package).isFile();
+    if (needsSlides(scheme) && !hasPackage) {
+        m_prompter.message(missingPackageMessage());
+        return Result::Failed;
     }
 
     const auto movieObject = [&](int regionFlag) {
@@ -207,6 +224,12 @@ ActivePageWriter::Result ActivePageWriter::write(const ActivePageSettings &setti
         page.append(MovieObjectWriter::musicObject(settings));
     page.add(QStringLiteral("</BODY>"));
     page.add(QStringLiteral("</HTML>"));
+
+    // Only a slideshow needs the package; the other pages merely name it.
+    if (hasPackage && !SavedFile::copy(package, packagePath()) && needsSlides(scheme)) {
+        m_prompter.message(writeFailedMessage(packagePath()));
+        return Result::Failed;
+    }
 
     // The script goes first; if the page then fails the old script is put back, so the page
     // on the desktop never meets a script it was not written with.

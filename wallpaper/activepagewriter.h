@@ -25,6 +25,8 @@ public:
 
     QString pagePath() const;
     QString scriptPath() const;
+    // The slideshow package beside the page, copied from the program folder at every write.
+    QString packagePath() const;
 
     // Draws x in [0, 1) for the movie pick; seeded from the clock unless a test sets it.
     std::function<float()> random;
@@ -32,6 +34,7 @@ public:
     // The message shown for an empty needed list, empty for schemes that need none.
     static QString emptyListMessage(Scheme scheme, bool slidesEmpty, bool moviesEmpty);
     static QString missingSlideBodyMessage();
+    static QString missingPackageMessage();
     static QString writeFailedMessage(const QString &path);
 
 private:

@@ -237,6 +237,43 @@ TEST(ActivePageWriterTest, MoviePickFollowsTheDraw)
     }
 }
 
+// The page always finds the program's slideshow package beside it, replacing an older copy; pages
+// without a slideshow do without one when the program folder has none.
+TEST(ActivePageWriterTest, SlideshowPackageLiesBesideThePage)
+{
+    const struct {
+        Scheme scheme;
+        bool packageInProgramFolder;
+        Result result;
+        bool packageBesidePage;
+    } cases[] = {
+        {Scheme::Slideshow, true, Result::Written, true},
+        {Scheme::PictureWithSlideshowRegion, true, Result::Written, true},
+        {Scheme::Movie, true, Result::Written, true},
+        {Scheme::None, true, Result::Written, true},
+        {Scheme::Movie, false, Result::Written, false},
+        {Scheme::Slideshow, false, Result::Failed, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.scheme));
+        SCOPED_TRACE(c.packageInProgramFolder);
+        PageFixture f;
+        {
+            QFile stale(f.packagePath());
+            ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+            stale.write("stale");
+        }
+        if (!c.packageInProgramFolder)
+            ASSERT_TRUE(QFile::remove(f.state.appDir + "Files.js"));
+        f.settings.scheme = c.scheme;
+        ScriptedPrompter prompter;
+        ActivePageWriter writer(f.state, prompter);
+        EXPECT_EQ(writer.write(f.settings), c.result);
+        EXPECT_EQ(PageFixture::read(f.packagePath()),
+                  c.packageBesidePage ? PageFixture::packageBytes() : QByteArray("stale"));
+    }
+}
+
 // Nothing can be written, or the slideshow markup is missing: a message, and the page and
 // script already on disk stay as they were.
 TEST(ActivePageWriterTest, FailuresLeaveTheOldFiles)
@@ -259,6 +296,15 @@ TEST(ActivePageWriterTest, FailuresLeaveTheOldFiles)
          [](PageFixture &f) {
              QFile::remove(f.pagePath());
              QDir().mkpath(f.pagePath() + "/blocked");
+         },
+         QString()},
+        {"slideshow package missing",
+         [](PageFixture &f) { QFile::remove(f.state.appDir + "Files.js"); },
+         ActivePageWriter::missingPackageMessage()},
+        {"slideshow package cannot be replaced",
+         [](PageFixture &f) {
+             QFile::remove(f.packagePath());
+             QDir().mkpath(f.packagePath() + "/blocked");
          },
          QString()},
         {"script cannot be replaced",

@@ -18,6 +18,9 @@ struct PageFixture {
         QDir().mkpath(state.windowsDir + QStringLiteral("/System"));
         QFile::copy(QStringLiteral(VELISTO_SOURCE_DIR "/assets/files/ActiveDesktop.txt"),
                     state.appDir + QStringLiteral("ActiveDesktop.txt"));
+        QFile package(state.appDir + QStringLiteral("Files.js"));
+        if (package.open(QIODevice::WriteOnly))
+            package.write(packageBytes());
         state.slideList = QStringList{QStringLiteral("C:\\My Pictures\\a.jpg"),
                                       QStringLiteral("C:\\My Pictures\\b.jpg"),
                                       QStringLiteral("D:\\壁纸\\c.jpg")};
@@ -41,6 +44,10 @@ struct PageFixture {
 
     QString pagePath() const { return state.windowsDir + QStringLiteral("/System/wallpaper2.htm"); }
     QString scriptPath() const { return state.windowsDir + QStringLiteral("/System/lumset.js"); }
+
+    QString packagePath() const { return state.windowsDir + QStringLiteral("/System/Files.js"); }
+    // A stand-in for the slideshow package in the program folder.
+    static QByteArray packageBytes() { return "function start_change() {}\r\n"; }
 
     static QByteArray read(const QString &path)
     {
