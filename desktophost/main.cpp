@@ -1,0 +1,47 @@
+#include "desktophost/desktophost.h"
+#include "desktophost/schemehandler.h"
+#include "desktophost/sessioncheck.h"
+#include "platform/singleinstance.h"
+
+#include <QApplication>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <cstdio>
+
+using velisto::desktophost::SessionCheck;
+
+int main(int argc, char **argv)
+{
+    const SessionCheck::Session session = SessionCheck::current();
+    if (session == SessionCheck::Session::None) {
+        std::fputs("velisto-desktop: no display\n", stderr);
+        return 1;
+    }
+    // Desktop windows are an X11 matter; elsewhere the platform's own plugin only says so.
+    if (session == SessionCheck::Session::X11)
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    velisto::desktophost::SchemeHandler::registerScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("velisto-desktop"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        if (SessionCheck::firstNotice(runtimeDir))
+            QMessageBox::information(nullptr, QStringLiteral("Velisto"), SessionCheck::notice());
+        return 0;
+    }
+
+    SingleInstance instance(QStringLiteral("velisto-desktop"));
+    if (!instance.acquire())
+        return 0;
+    // Pictures only ever reach the screen scaled down; a decoder that cannot scale while reading
+    // gets no more than this.
+    QImageReader::setAllocationLimit(256);
+
+    velisto::desktophost::DesktopHost host(QCoreApplication::applicationDirPath());
+    host.start();
+    return app.exec();
+}
