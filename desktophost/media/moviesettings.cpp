@@ -22,7 +22,8 @@ QString valueOf(const QMap<QString, QString> &params, const char *name)
 // The control's booleans are -1 and 0; "true" and "false" were taken as well.
 bool flagOf(const QString &text, bool fallback)
 {
-    if (text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+    if (text == QLatin1String("0") ||
+        text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return false;
     if (text == QLatin1String("-1") || text == QLatin1String("1") ||
         text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
