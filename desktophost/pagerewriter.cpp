@@ -63,8 +63,10 @@ QByteArray PageRewriter::rewrite(const QByteArray &page)
                 const char quote = page[i];
                 valueStart = i + 1;
                 const qsizetype close = page.indexOf(quote, valueStart);
-                valueEnd = close < 0 ? n : close;
-                i = close < 0 ? n : close + 1;
+                if (close < 0)
+                    break; // an unclosed value: the rest of the file is no tag
+                valueEnd = close;
+                i = close + 1;
             } else {
                 while (i < n && !isSpace(page[i]) && page[i] != '>')
                     ++i;
