@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QThreadPool>
+#include <algorithm>
 
 namespace velisto::desktophost
 {

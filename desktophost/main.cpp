@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <cstdio>
+#include <xcb/xcb.h>
 
 using velisto::desktophost::SessionCheck;
 
@@ -19,8 +20,21 @@ int main(int argc, char **argv)
         return 1;
     }
     // Desktop windows are an X11 matter; elsewhere the platform's own plugin only says so.
-    if (session == SessionCheck::Session::X11)
+    if (session == SessionCheck::Session::X11) {
+        // A server that is gone (the session ended while we started) is no reason to abort.
+        xcb_connection_t *probe = xcb_connect(nullptr, nullptr);
+        const bool reachable = !xcb_connection_has_error(probe);
+        xcb_disconnect(probe);
+        if (!reachable) {
+            std::fputs("velisto-desktop: cannot reach the X server\n", stderr);
+            return 1;
+        }
         qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    // The pages reach the screen through Qt Quick's software renderer: no OpenGL driver is
+    // needed (or can fail) for a wallpaper, and Chromium composites in software anyway.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
     velisto::desktophost::SchemeHandler::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

@@ -65,8 +65,17 @@ MonitorWindow::~MonitorWindow()
 
 void MonitorWindow::followScreen()
 {
-    if (m_screen && geometry() != m_screen->geometry())
-        setGeometry(m_screen->geometry());
+    if (!m_screen || geometry() == m_screen->geometry())
+        return;
+    const bool resized = size() != m_screen->geometry().size();
+    setGeometry(m_screen->geometry());
+    // The page lays itself out for the monitor's size when it starts.
+    if (resized && m_page && isVisible()) {
+#ifdef VELISTO_HAVE_PAGEMEDIA
+        m_media->clear();
+#endif
+        m_page->load(m_url);
+    }
 }
 
 void MonitorWindow::place()

@@ -207,7 +207,7 @@ void MediaPipeline::seek(qint64 milliseconds)
     if (!m_playbin || m_state == State::Failed)
         return;
     gst_element_seek_simple(m_playbin, GST_FORMAT_TIME,
-                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
+                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                             qMax<qint64>(0, milliseconds) * GST_MSECOND);
 }
 

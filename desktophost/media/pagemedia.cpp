@@ -93,6 +93,8 @@ QString PageMedia::refusalOf(const QString &path) const
     // The page holds plain paths; only absolute local ones mean a file here.
     if (!path.startsWith(QLatin1Char('/')))
         return QStringLiteral("not a local path");
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("missing file");
     if (m_policy && !m_policy->mayRead(path))
         return QStringLiteral("not allowed");
     return {};

@@ -152,7 +152,7 @@ void VideoBox::applyShape()
     std::vector<xcb_rectangle_t> rects;
     for (const QRect &r : visible)
         rects.push_back(toX(r));
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
                          m_box, 0, 0, quint32(rects.size()), rects.data());
 }
 

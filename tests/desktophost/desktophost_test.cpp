@@ -5,7 +5,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QSet>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -178,6 +181,241 @@ TEST_F(DesktopHostTest, NewPageReplacesTheOldAndAnEmptyWallpaperHidesWithinASeco
     ASSERT_TRUE(m_s.waitForColour(QPoint(320, 240), before, 5000));
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_TRUE(hostWindows(m_s).empty());
+}
+
+// A picture as the Active Desktop's wallpaper fills the monitor as the static picture would, in
+// the style of HKEY_CURRENT_USER "Control Panel\desktop"; the name holds characters that URLs
+// and shells treat specially.
+TEST_F(DesktopHostTest, PictureWallpaperFillsTheScreenInTheDesktopStyle)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Red);
+    const QString path = m_s.root() + QStringLiteral("/pics/a #?%&'壁纸.png");
+    QDir().mkpath(m_s.root() + QStringLiteral("/pics"));
+    ASSERT_TRUE(picture.save(path, "png"));
+
+    const struct {
+        const char *tile;
+        const char *style;
+        QColor corner; // what the top left corner shows
+    } styles[] = {
+        {"0", "2", Red},      // stretched over the screen
+        {"0", "0", QColor()}, // centred at its own size: the corner is the window's black
+        {"1", "0", Red},      // tiled from the corner
+    };
+    ASSERT_TRUE(m_s.startHost());
+    for (const auto &style : styles) {
+        {
+            using namespace velisto::registry;
+            Key key = Key::create(Root::CurrentUser, "Control Panel\\desktop");
+            WriteRegistryValue(key, "TileWallpaper", RegSz, std::string(style.tile));
+            WriteRegistryValue(key, "WallpaperStyle", RegSz, std::string(style.style));
+        }
+        m_s.activeDeskTop(path);
+        EXPECT_TRUE(m_s.waitForColour(QPoint(320, 240), Red)) << style.style;
+        const QColor corner = style.corner.isValid() ? style.corner : QColor(Qt::black);
+        EXPECT_TRUE(m_s.waitForColour(QPoint(2, 2), corner)) << style.tile << style.style;
+    }
+}
+
+// Wallpapers that name nothing showable: the host shows nothing and keeps running.
+TEST_F(DesktopHostTest, MissingFileOrFolderShowsNothing)
+{
+    ASSERT_TRUE(m_s.startHost());
+    const QColor desktop = m_s.colourAt(QPoint(320, 240));
+    QDir().mkpath(m_s.root() + QStringLiteral("/folder.htm"));
+    m_s.writeFile(QStringLiteral("empty.jpg"), QByteArray());
+    for (const QString &wallpaper :
+         {m_s.root() + QStringLiteral("/missing.htm"), m_s.root() + QStringLiteral("/folder.htm"),
+          m_s.root() + QStringLiteral("/empty.jpg"), m_s.root()}) {
+        showPage(255);
+        ASSERT_TRUE(m_s.waitForColour(QPoint(320, 240), Red));
+        m_s.activeDeskTop(wallpaper);
+        EXPECT_TRUE(m_s.waitForColour(QPoint(320, 240), desktop, 5000)) << wallpaper.toStdString();
+        EXPECT_NE(m_s.hostPid(), 0);
+    }
+}
+
+// The window is the desktop: desktop type, on every workspace, below a normal window that openbox
+// maps over it, without the focus, out of the task bar.
+TEST_F(DesktopHostTest, DesktopWindowStaysBelowUnfocusedOnEveryWorkspace)
+{
+    showPage(256 * 255);
+    ASSERT_TRUE(m_s.waitForHost(true));
+    ASSERT_TRUE(m_s.waitForColour(QPoint(320, 240), Green));
+    std::vector<xcb_window_t> own = hostWindows(m_s);
+    ASSERT_EQ(own.size(), 1u);
+    const xcb_window_t desktop = own.front();
+    xcb_connection_t *c = m_s.x();
+
+    EXPECT_EQ(property32(c, desktop, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM),
+              std::vector<std::uint32_t>{atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP")});
+    EXPECT_EQ(property32(c, desktop, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL),
+              std::vector<std::uint32_t>{0xFFFFFFFFu});
+    const auto states = property32(c, desktop, "_NET_WM_STATE", XCB_ATOM_ATOM);
+    EXPECT_NE(std::find(states.begin(), states.end(), atom(c, "_NET_WM_STATE_SKIP_TASKBAR")),
+              states.end());
+    EXPECT_EQ(frameGeometry(c, desktop), QRect(0, 0, 640, 480));
+
+    const xcb_window_t normal = makeWindow(c, QRect(100, 100, 200, 150), 0x0000ff, false);
+    ASSERT_TRUE(HostSession::waitUntil([&] {
+        const auto order = stacking(c);
+        return order.size() >= 2 && std::find(order.begin(), order.end(), normal) != order.end();
+    }));
+    // The normal window is drawn over the page (wherever openbox put it), and stacked above it.
+    EXPECT_TRUE(HostSession::waitUntil([&] {
+        const QRect at = frameGeometry(c, normal);
+        return at.isValid() && HostSession::near(m_s.colourAt(at.center()), Blue);
+    }));
+    const auto order = stacking(c);
+    EXPECT_LT(std::find(order.begin(), order.end(), desktop) - order.begin(),
+              std::find(order.begin(), order.end(), normal) - order.begin());
+    // Clicking the desktop gives it no focus.
+    const auto active = property32(c, rootOf(c), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+    EXPECT_TRUE(active.empty() || active.front() != desktop);
+    EXPECT_TRUE(m_s.waitForColour(QPoint(5, 5), Green));
+}
+
+// Monitors added at run time get their own window with the page; a removed one loses it.
+TEST_F(DesktopHostTest, EachMonitorGetsItsOwnWindow)
+{
+    showPage(255);
+    ASSERT_TRUE(m_s.waitForHost(true));
+    ASSERT_TRUE(m_s.waitForColour(QPoint(320, 240), Red));
+    ASSERT_TRUE(m_s.setMonitors({QRect(0, 0, 320, 480), QRect(320, 0, 320, 480)}));
+    const auto geometries = [this] {
+        QList<QRect> out;
+        for (xcb_window_t w : hostWindows(m_s))
+            out << frameGeometry(m_s.x(), w);
+        std::sort(out.begin(), out.end(), [](QRect a, QRect b) { return a.x() < b.x(); });
+        return out;
+    };
+    EXPECT_TRUE(HostSession::waitUntil([&] {
+        return geometries() == QList<QRect>{QRect(0, 0, 320, 480), QRect(320, 0, 320, 480)};
+    })) << geometries().size();
+    // Both pages run their scripts, each reporting its own monitor.
+    EXPECT_TRUE(HostSession::waitUntil([&] {
+        QSet<QString> screens;
+        for (const QString &line : m_s.consoleLines())
+            if (line.contains(QLatin1String("start_change")))
+                screens.insert(line.section(QLatin1Char('\t'), 0, 0));
+        return screens.size() == 2;
+    }));
+    EXPECT_TRUE(m_s.waitForColour(QPoint(100, 240), Red));
+    EXPECT_TRUE(m_s.waitForColour(QPoint(500, 240), Red));
+
+    ASSERT_TRUE(m_s.setMonitors({QRect(0, 0, 320, 480)}));
+    EXPECT_TRUE(HostSession::waitUntil([&] {
+        return geometries() == QList<QRect>{QRect(0, 0, 320, 480)};
+    })) << geometries().size();
+}
+
+// A page counting in its console stops counting while a full-screen window or the lock covers
+// its monitor, and counts again once the cover is gone.
+TEST_F(DesktopHostTest, CoveredPagePausesAndResumes)
+{
+    const QString counter = m_s.writeFile(QStringLiteral("counter.js"),
+                                          "var velistoTicks = 0; setInterval(function () { "
+                                          "console.log('tick ' + (++velistoTicks)); }, 100);");
+    m_s.setHostEnvironment(QStringLiteral("VELISTO_DESKTOP_INJECT"), counter);
+    showPage(256 * 255);
+    ASSERT_TRUE(m_s.waitForHost(true));
+    ASSERT_TRUE(m_s.waitForConsole(QStringLiteral("tick 5")));
+    xcb_connection_t *c = m_s.x();
+    const auto ticks = [this] {
+        int n = 0;
+        for (const QString &line : m_s.consoleLines())
+            n += line.contains(QLatin1String("\ttick ")) ? 1 : 0;
+        return n;
+    };
+    const auto stillFor = [&](int ms) {
+        const int before = ticks();
+        QThread::msleep(ms);
+        return ticks() == before;
+    };
+
+    const struct {
+        const char *name;
+        bool overrideRedirect;
+        bool fullScreen;
+        QRect at;
+    } covers[] = {
+        {"full-screen window", false, true, QRect(0, 0, 200, 200)},
+        {"lock over every screen", true, false, QRect(0, 0, 640, 480)},
+    };
+    for (const auto &cover : covers) {
+        const xcb_window_t w =
+            makeWindow(c, cover.at, 0x808080, cover.overrideRedirect, cover.fullScreen);
+        EXPECT_TRUE(m_s.waitForColour(QPoint(320, 240), QColor(0x80, 0x80, 0x80))) << cover.name;
+        // Settled once the count stands still for a while.
+        EXPECT_TRUE(HostSession::waitUntil([&] { return stillFor(700); }, 10000)) << cover.name;
+        xcb_destroy_window(c, w);
+        xcb_flush(c);
+        const int before = ticks();
+        EXPECT_TRUE(HostSession::waitUntil([&] { return ticks() >= before + 5; }, 10000))
+            << cover.name;
+        EXPECT_TRUE(m_s.waitForColour(QPoint(320, 240), Green)) << cover.name;
+    }
+    // A window that leaves part of the monitor free pauses nothing.
+    const xcb_window_t partial = makeWindow(c, QRect(0, 0, 300, 300), 0x808080, true);
+    const int before = ticks();
+    EXPECT_TRUE(HostSession::waitUntil([&] { return ticks() >= before + 10; }, 10000));
+    xcb_destroy_window(c, partial);
+    xcb_flush(c);
+    EXPECT_TRUE(m_s.consoleErrors().isEmpty());
+}
+
+// A host that dies stays dead until the next ApplyChanges, which starts it again.
+TEST_F(DesktopHostTest, KilledHostRestartsOnlyWithTheNextApplyChanges)
+{
+    showPage(255);
+    ASSERT_TRUE(m_s.waitForHost(true));
+    ASSERT_TRUE(m_s.waitForColour(QPoint(320, 240), Red));
+    const qint64 first = m_s.hostPid();
+    m_s.stopHost(SIGKILL);
+    ASSERT_EQ(m_s.hostPid(), 0);
+    QThread::msleep(3000);
+    EXPECT_EQ(m_s.hostPid(), 0) << "something restarted the host";
+
+    showPage(256 * 255);
+    ASSERT_TRUE(m_s.waitForHost(true));
+    EXPECT_NE(m_s.hostPid(), first);
+    EXPECT_TRUE(m_s.waitForColour(QPoint(320, 240), Green));
+}
+
+// One host at a time: a second start leaves the first alone and ends.
+TEST_F(DesktopHostTest, SecondHostEndsAtOnce)
+{
+    ASSERT_TRUE(m_s.startHost());
+    const qint64 first = m_s.hostPid();
+    QProcess second;
+    second.start(HostSession::appDir() + QStringLiteral("velisto-desktop"), {});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(m_s.hostPid(), first);
+}
+
+// The autostart entry starts the host at log-in while the Active Desktop shows something.
+TEST_F(DesktopHostTest, AutostartEntryFollowsTheState)
+{
+    const QString entryPath =
+        m_s.configHome() + QStringLiteral("/autostart/velisto-desktop.desktop");
+    const auto entry = [&] {
+        QFile f(entryPath);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QString exec =
+        QStringLiteral("Exec=\"") + HostSession::appDir() + QStringLiteral("velisto-desktop\"\n");
+    const QString page = showPage(255);
+    EXPECT_TRUE(entry().contains(exec)) << entry().toStdString();
+    EXPECT_FALSE(entry().contains(QLatin1String("Hidden=true")));
+
+    EXPECT_EQ(m_s.activeDeskTopEx(page, 0), 1); // switched off
+    EXPECT_TRUE(entry().contains(QLatin1String("Hidden=true"))) << entry().toStdString();
+    m_s.activeDeskTopEx(page, 1);
+    EXPECT_FALSE(entry().contains(QLatin1String("Hidden=true")));
+    m_s.activeDeskTop(QString()); // nothing to show
+    EXPECT_TRUE(entry().contains(QLatin1String("Hidden=true")));
 }
 
 } // namespace

@@ -272,6 +272,27 @@ bool HostSession::startHost()
     return m_host.waitForStarted(30000) && waitForHost(true);
 }
 
+QList<qint64> HostSession::sessionHosts() const
+{
+    // Hosts of this session, also those still starting that hold no lock yet.
+    QList<qint64> out;
+    const QByteArray mark = "XDG_RUNTIME_DIR=" + QFile::encodeName(runtimeDir());
+    const QString program =
+        QFileInfo(appDir() + QStringLiteral("velisto-desktop")).canonicalFilePath();
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok || !alive(pid))
+            continue;
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() != program)
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(mark))
+            out << pid;
+    }
+    return out;
+}
+
 qint64 HostSession::hostPid() const
 {
     // The host's single-instance lock file names its process.
@@ -304,12 +325,23 @@ QList<qint64> HostSession::hostProcessTree() const
 
 void HostSession::stopHost(int signal)
 {
-    const QList<qint64> tree = hostProcessTree();
+    QList<qint64> tree = sessionHosts();
     if (tree.isEmpty())
         return;
-    ::kill(pid_t(tree.first()), signal);
-    if (!waitUntil([&tree] { return !alive(tree.first()); }, 10000))
-        ::kill(pid_t(tree.first()), SIGKILL);
+    const qsizetype hosts = tree.size();
+    for (qsizetype i = 0; i < tree.size(); ++i)
+        tree << childrenOf(tree.at(i));
+    for (qsizetype i = 0; i < hosts; ++i)
+        ::kill(pid_t(tree.at(i)), signal);
+    const auto hostsGone = [&tree, hosts] {
+        for (qsizetype i = 0; i < hosts; ++i)
+            if (alive(tree.at(i)))
+                return false;
+        return true;
+    };
+    if (!waitUntil(hostsGone, 10000))
+        for (qsizetype i = 0; i < hosts; ++i)
+            ::kill(pid_t(tree.at(i)), SIGKILL);
     // The web engine's helpers follow their parent; make sure of it.
     waitUntil(
         [&tree] {

@@ -86,7 +86,9 @@ public:
     // The running host (from its single-instance lock), 0 when none runs.
     qint64 hostPid() const;
     bool waitForHost(bool running, int ms = 20000) const;
-    // Sends signal to the running host and waits until it is gone (SIGKILL: a crash).
+    // Every velisto-desktop process of this session, also one still starting.
+    QList<qint64> sessionHosts() const;
+    // Sends signal to the session's hosts and waits until they are gone (SIGKILL: a crash).
     void stopHost(int signal = 15);
     // Pids of the host and every process below it (the web engine's helpers).
     QList<qint64> hostProcessTree() const;
