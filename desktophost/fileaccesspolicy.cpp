@@ -83,13 +83,91 @@ QStringList FileAccessPolicy::quotedPaths(const QString &text)
         if (close < 0)
             break;
         const QString inside = text.mid(i + 1, close - i - 1).trimmed();
-        if (inside.startsWith(QLatin1Char('/'))) {
+        if (inside.startsWith(QLatin1Char('/')))
             out << inside;
-            const QString decoded = decodeEntities(inside);
-            if (decoded != inside)
-                out << decoded;
-        }
         i = close + 1;
+    }
+    return out;
+}
+
+QStringList FileAccessPolicy::slideshowPaths(const QString &script)
+{
+    // The strings of "paperfile=new Array(...)", as the settings script writes them.
+    const qsizetype at = script.indexOf(QLatin1String("paperfile"));
+    if (at < 0)
+        return {};
+    const qsizetype open = script.indexOf(QLatin1Char('('), at);
+    if (open < 0)
+        return {};
+    qsizetype close = script.indexOf(QLatin1String(");"), open);
+    if (close < 0)
+        close = script.size();
+    return quotedPaths(script.mid(open, close - open));
+}
+
+QStringList FileAccessPolicy::markupPaths(const QString &page)
+{
+    // Attribute values of start tags: every "background", and the value of the PARAM lines that
+    // name a media or Flash file.
+    QStringList out;
+    const auto isSpace = [](QChar c) { return c.isSpace(); };
+    qsizetype i = 0;
+    const qsizetype n = page.size();
+    while (i < n) {
+        const qsizetype open = page.indexOf(QLatin1Char('<'), i);
+        if (open < 0)
+            break;
+        i = open + 1;
+        const qsizetype nameStart = i;
+        while (i < n && page.at(i).isLetterOrNumber())
+            ++i;
+        const QString tag = page.mid(nameStart, i - nameStart).toLower();
+        if (tag.isEmpty())
+            continue;
+        QString paramName;
+        QString paramValue;
+        while (i < n && page.at(i) != QLatin1Char('>') && page.at(i) != QLatin1Char('<')) {
+            if (isSpace(page.at(i)) || page.at(i) == QLatin1Char('/')) {
+                ++i;
+                continue;
+            }
+            const qsizetype attrStart = i;
+            while (i < n && !isSpace(page.at(i)) && page.at(i) != QLatin1Char('>') &&
+                   page.at(i) != QLatin1Char('=') && page.at(i) != QLatin1Char('<'))
+                ++i;
+            const QString attr = page.mid(attrStart, i - attrStart).toLower();
+            while (i < n && isSpace(page.at(i)))
+                ++i;
+            if (i >= n || page.at(i) != QLatin1Char('='))
+                continue;
+            ++i;
+            while (i < n && isSpace(page.at(i)))
+                ++i;
+            QString value;
+            if (i < n && (page.at(i) == QLatin1Char('"') || page.at(i) == QLatin1Char('\''))) {
+                const QChar quote = page.at(i);
+                const qsizetype close = page.indexOf(quote, i + 1);
+                if (close < 0)
+                    return out;
+                value = page.mid(i + 1, close - i - 1);
+                i = close + 1;
+            } else {
+                const qsizetype start = i;
+                while (i < n && !isSpace(page.at(i)) && page.at(i) != QLatin1Char('>'))
+                    ++i;
+                value = page.mid(start, i - start);
+            }
+            value = decodeEntities(value).trimmed();
+            if (attr == QLatin1String("background"))
+                out << value;
+            else if (tag == QLatin1String("param") && attr == QLatin1String("name"))
+                paramName = value.toLower();
+            else if (tag == QLatin1String("param") && attr == QLatin1String("value"))
+                paramValue = value;
+        }
+        if (paramName == QLatin1String("filename") || paramName == QLatin1String("movie") ||
+            paramName == QLatin1String("src"))
+            out << paramValue;
     }
     return out;
 }
@@ -103,10 +181,12 @@ FileAccessPolicy FileAccessPolicy::forPage(const QString &pagePath, const QStrin
     policy.m_pageFolder = QFileInfo(page).absolutePath();
     policy.m_appFolder = QFileInfo(appDir).canonicalFilePath();
 
-    QString text = readCodePageText(page);
-    text += QLatin1Char('\n');
-    text += readCodePageText(policy.m_pageFolder + QStringLiteral("/lumset.js"));
-    for (const QString &named : quotedPaths(text)) {
+    const QStringList names =
+        markupPaths(readCodePageText(page)) +
+        slideshowPaths(readCodePageText(policy.m_pageFolder + QStringLiteral("/lumset.js")));
+    for (const QString &named : names) {
+        if (!named.startsWith(QLatin1Char('/')))
+            continue;
         const QString file = canonical(named);
         if (!file.isEmpty() && QFileInfo(file).isFile() && isWallpaperFile(file))
             policy.m_named.insert(file);

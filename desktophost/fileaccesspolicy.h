@@ -7,8 +7,9 @@ namespace velisto::desktophost
 {
 
 // Which local files a page may read through the host. A page reaches the files of its own folder
-// and of the program folder, and the wallpaper files that it or its lumset.js names (slideshow
-// pictures, the body background, the movie, Flash and music files), nothing else. Paths are made
+// and of the program folder, and the wallpaper files that its markup or its lumset.js names
+// (slideshow pictures, backgrounds, the movie, Flash and music files), nothing else: a path in
+// the text of a script grants nothing. Paths are made
 // canonical (no "..", symbolic links followed) before they are compared.
 class FileAccessPolicy
 {
@@ -25,8 +26,12 @@ public:
     // Extensions of the files a wallpaper list or the music box takes, in any letter case.
     static bool isWallpaperFile(const QString &path);
 
-    // Every path-like text between quotes: what the markup and the script can name.
+    // Every absolute path between quotes.
     static QStringList quotedPaths(const QString &text);
+    // The pictures of the settings script's paperfile list.
+    static QStringList slideshowPaths(const QString &script);
+    // What the page's markup names: background attributes, media and Flash PARAM values.
+    static QStringList markupPaths(const QString &page);
 
 private:
     QString m_pageFolder;

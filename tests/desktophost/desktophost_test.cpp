@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
+#include <QTcpServer>
 #include <QThread>
 #include <algorithm>
 #include <csignal>
@@ -416,6 +418,102 @@ TEST_F(DesktopHostTest, AutostartEntryFollowsTheState)
     EXPECT_FALSE(entry().contains(QLatin1String("Hidden=true")));
     m_s.activeDeskTop(QString()); // nothing to show
     EXPECT_TRUE(entry().contains(QLatin1String("Hidden=true")));
+}
+
+// Nothing in a page reaches beyond the files it names: no file:// address, no other local file
+// through the host's routes (also not through ".."), no network. What it names does load, by
+// its plain path, whatever characters the name holds.
+TEST_F(DesktopHostTest, PageReachesOnlyTheFilesItNames)
+{
+    QTcpServer remote;
+    ASSERT_TRUE(remote.listen(QHostAddress::LocalHost));
+    const QByteArray port = QByteArray::number(remote.serverPort());
+
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(Red);
+    const QString named = m_s.root() + QStringLiteral("/pics/a #?%&'壁纸.png");
+    const QString unnamed = m_s.root() + QStringLiteral("/pics/other.png");
+    QDir().mkpath(m_s.root() + QStringLiteral("/pics"));
+    ASSERT_TRUE(picture.save(named, "png"));
+    ASSERT_TRUE(picture.save(unnamed, "png"));
+    const QByteArray namedGb = "\"" + m_s.root().toUtf8() + "/pics/a #?%&'\xB1\xDA\xD6\xBD.png\"";
+    m_s.writeSystemFile(QStringLiteral("lumset.js"),
+                        "var shade=\"ran\";\r\npaperfile=new Array(\r\n" + namedGb + "\r\n);\r\n");
+
+    const QByteArray system = m_s.systemDir().toUtf8();
+    const struct {
+        const char *name;
+        QByteArray src;
+        bool loads;
+    } images[] = {
+        {"named", "velistoHost.pictureUrl(paperfile[0], 16, 16)", true},
+        {"fileurl", "'file:///etc/passwd'", false},
+        {"fileroute", "'velisto://desktop/file/etc/passwd'", false},
+        {"pictureroute", "'velisto://desktop/picture/etc/passwd'", false},
+        {"unnamed", "velistoHost.pictureUrl('" + unnamed.toUtf8() + "', 16, 16)", false},
+        {"dotdot", "'velisto://desktop/page" + system + "/../../../../../../../../etc/passwd'",
+         false},
+        {"dotdotpic",
+         "'velisto://desktop/picture" + system + "/%2E%2E/%2E%2E/%2E%2E/pics/other.png'", false},
+        {"remote", "'http://127.0.0.1:" + port + "/x.png'", false},
+        {"otherhost", "'velisto://other/picture" + m_s.root().toUtf8() + "/pics/other.png'", false},
+    };
+    QByteArray script = "<script>\r\nwindow.addEventListener('load', function () {\r\n";
+    for (const auto &image : images)
+        script +=
+            "  (function () { var i = new Image(); i.onload = function () { console.log('loaded " +
+            QByteArray(image.name) + "'); }; i.onerror = function () { console.log('refused " +
+            QByteArray(image.name) + "'); }; i.src = " + image.src + "; })();\r\n";
+    script += "  var x = new XMLHttpRequest(); x.onload = function () { console.log('xhr ' + "
+              "x.status); }; x.onerror = function () { console.log('refused xhr'); };\r\n"
+              "  try { x.open('GET', 'http://127.0.0.1:" +
+              port +
+              "/'); x.send(); } catch (e) "
+              "{ console.log('refused xhr'); }\r\n});\r\n</script>\r\n";
+    // The body background names the picture in the code page; host.js shows it, tiled.
+    showPage(256 * 255, "<div style=\"height:1px\"></div>" + script);
+    QByteArray page = pageWithColour(256 * 255, script);
+    page.replace("<body ", "<body background=" + namedGb + " ");
+    m_s.activeDeskTop(m_s.writeSystemFile(QStringLiteral("wallpaper2.htm"), page));
+
+    ASSERT_TRUE(m_s.waitForHost(true));
+    for (const auto &image : images)
+        EXPECT_TRUE(m_s.waitForConsole(QStringLiteral("%1 %2").arg(
+            QLatin1String(image.loads ? "loaded" : "refused"), QLatin1String(image.name))))
+            << image.name;
+    EXPECT_TRUE(m_s.waitForConsole(QStringLiteral("refused xhr")));
+    EXPECT_TRUE(m_s.waitForColour(QPoint(320, 240), Red)) << "the body background did not show";
+    for (const QString &line : m_s.consoleLines())
+        EXPECT_FALSE(line.contains(QLatin1String("loaded ")) &&
+                     !line.contains(QLatin1String("loaded named")))
+            << line.toStdString();
+    EXPECT_FALSE(remote.waitForNewConnection(1000)) << "a page reached the network";
+}
+
+// Pages and scripts edited into garbage: the host shows what it can and keeps running.
+TEST_F(DesktopHostTest, GarbagePagesNeverStopTheHost)
+{
+    const QByteArray garbage[] = {
+        QByteArray("<html><body bgColor=\"255\"><scr<ipt language=JScript.Encode>}{\x81\x30 <b><i>"
+                   "<script language=\"JScript.Encode\" src=\"lumset.js\"></script><object classid="
+                   "<param name=Filename value=\"/etc/passwd\"><body background=\"/no/such.jpg\">"),
+        QByteArray(4096, '\xff'),
+        QByteArray("<body bgColor=\"-2147483643\" background=\"\"><script>throw new Error('x');"
+                   "</script><script language=\"JScript.Encode\">for(;;){</script>"),
+        QByteArray(),
+    };
+    m_s.writeSystemFile(QStringLiteral("lumset.js"), "paperfile=new Array(\"\x81\"\"</script>\r\n");
+    ASSERT_TRUE(m_s.startHost());
+    const qint64 host = m_s.hostPid();
+    for (const QByteArray &page : garbage) {
+        m_s.activeDeskTop(m_s.writeSystemFile(QStringLiteral("wallpaper2.htm"), page));
+        QThread::msleep(1500);
+        EXPECT_EQ(m_s.hostPid(), host);
+    }
+    // The first garbage page still had a colour to show; a good page after all of them shows.
+    showPage(256 * 255);
+    EXPECT_TRUE(m_s.waitForColour(QPoint(320, 240), Green));
+    EXPECT_EQ(m_s.hostPid(), host);
 }
 
 } // namespace

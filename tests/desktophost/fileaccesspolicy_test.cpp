@@ -37,7 +37,9 @@ protected:
                   "\"></body><OBJECT><PARAM NAME=\"Filename\" VALUE=\"" +
                   path("pics/movie.avi").toUtf8() + "\"><PARAM NAME=\"Filename\" VALUE=\"" +
                   path("pics/music.mp3").toUtf8() + "\"><PARAM NAME=\"Movie\" VALUE=\"" +
-                  path("pics/1.swf").toUtf8() + "\"><PARAM NAME=\"Src\" VALUE=\"/etc/passwd\">");
+                  path("pics/1.swf").toUtf8() +
+                  "\"><PARAM NAME=\"Src\" VALUE=\"/etc/passwd\"><script>var s=\"" +
+                  path("pics/sub/deep.jpg").toUtf8() + "\";</script>");
         m_policy = FileAccessPolicy::forPage(path("System/wallpaper2.htm"), path("app"));
     }
 
@@ -78,7 +80,7 @@ TEST_F(FileAccessPolicyTest, ReadsWhatThePageNamesAndItsOwnFolders)
         {path("pics/sub/../a b#?%.jpg"), true}, // asked for with "..": the same file
         {path("pics/secret.txt"), false},       // named, but no wallpaper file
         {path("pics/link.jpg"), false},         // a picture name over a text file
-        {path("pics/sub/deep.jpg"), false},     // not named
+        {path("pics/sub/deep.jpg"), false},     // only in the text of a script
         {path("other/x.jpg"), false},           // not named
         {path("System/../other/x.jpg"), false}, // out of the page folder through ".."
         {path("pics/missing.jpg"), false},      // not there
@@ -101,12 +103,23 @@ TEST_F(FileAccessPolicyTest, AnEmptyOrMissingPageReadsNothing)
     EXPECT_FALSE(missing.mayRead(path("app/desktop/host.js")));
 }
 
-TEST(FileAccessPolicyText, QuotedPathsOfMarkupAndScript)
+TEST(FileAccessPolicyText, WhatMarkupAndScriptName)
 {
-    EXPECT_EQ(FileAccessPolicy::quotedPaths(QStringLiteral(
-                  "a=\"/x.jpg\" b='/y z.gif' c=\"rel.jpg\" d=\"/a&amp;b.jpg\" \"/open")),
-              QStringList({QStringLiteral("/x.jpg"), QStringLiteral("/y z.gif"),
-                           QStringLiteral("/a&amp;b.jpg"), QStringLiteral("/a&b.jpg")}));
+    EXPECT_EQ(FileAccessPolicy::markupPaths(QStringLiteral(
+                  "<BODY background=\"/b.jpg\" bgColor=\"/no.jpg\"><table BACKGROUND=/t.gif>"
+                  "<OBJECT><PARAM NAME=\"Filename\" VALUE=\"/m.avi\"><PARAM NAME=\"Movie\" "
+                  "VALUE=\"/f.swf\"><PARAM NAME=\"Src\" VALUE=\"/f.swf\"><PARAM NAME=\"Base\" "
+                  "VALUE=\"/no.swf\"><param value='/a&amp;b.mp3' name=filename>"
+                  "<script>var x = \"/no.jpg\";</script><img src=\"/no.jpg\"><PARAM NAME=\"Src\" "
+                  "VALUE=\"/cut")),
+              QStringList({QStringLiteral("/b.jpg"), QStringLiteral("/t.gif"),
+                           QStringLiteral("/m.avi"), QStringLiteral("/f.swf"),
+                           QStringLiteral("/f.swf"), QStringLiteral("/a&b.mp3")}));
+    EXPECT_EQ(FileAccessPolicy::slideshowPaths(QStringLiteral(
+                  "lumfile=\"/no.jpg\";\r\nbackimage=\"/no.jpg\";\r\npaperfile=new Array(\r\n"
+                  "\"/a.jpg\",\r\n\"/b c.bmp\"\r\n);\r\nvar z=\"/no.jpg\";")),
+              QStringList({QStringLiteral("/a.jpg"), QStringLiteral("/b c.bmp")}));
+    EXPECT_TRUE(FileAccessPolicy::slideshowPaths(QStringLiteral("x=\"/a.jpg\";")).isEmpty());
 }
 
 TEST(FileAccessPolicyText, WallpaperExtensionsInAnyCase)

@@ -57,6 +57,13 @@ protected:
 
     void TearDown() override
     {
+        // Screenshots to look at: VELISTO_MEDIA_SHOTS=<folder>.
+        const QString shots = qEnvironmentVariable("VELISTO_MEDIA_SHOTS");
+        if (!shots.isEmpty())
+            m_s.screenshot().save(
+                shots + QLatin1Char('/') +
+                QLatin1String(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                QStringLiteral(".png"));
         if (HasFailure()) {
             for (const QString &line : m_s.consoleLines())
                 std::fprintf(stderr, "console: %s\n", qPrintable(line));
@@ -175,13 +182,15 @@ TEST_F(MediaHostTest, SlideshowAreaShowsThroughTheWholeScreenMovie)
              {{"C:/Movies/b.avi", solid}, {"C:/Music/bg.mp3", mediaFile("music.wav")}}, lumset);
 
     ASSERT_TRUE(m_s.waitForConsole(QStringLiteral("media 0 playing")));
-    // The area: left 290.84, top 242.4, 345.37 x 199.98.
+    // The area: left 290.84, top 242.4, 345.37 x 199.98. The movie (4:3 above its controls, as
+    // the page asks for them) around it.
     const QRect area(291, 243, 344, 198);
     EXPECT_TRUE(m_s.waitForScreen([&](const QImage &shot) {
         return shareOf(shot, area.adjusted(3, 3, -3, -3), Red) > 0.98 &&
-               shareOf(shot, QRect(0, 0, 1024, 230), Green) > 0.98 &&
-               shareOf(shot, QRect(0, 460, 1024, 300), Green) > 0.98;
+               shareOf(shot, QRect(30, 0, 960, 230), Green) > 0.98 &&
+               shareOf(shot, QRect(30, 460, 960, 270), Green) > 0.98;
     })) << "the slideshow's area does not show through the movie";
+    EXPECT_GT(shareOf(m_s.screenshot(), QRect(0, 741, 1024, 27), Face), 0.3);
     // The music plays on this, the only, monitor.
     EXPECT_TRUE(m_s.waitForConsole(QStringLiteral("media 1 playing")));
     EXPECT_TRUE(m_s.consoleErrors().isEmpty());
