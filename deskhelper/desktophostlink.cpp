@@ -92,7 +92,8 @@ bool DesktopHostLink::wake()
 
 bool DesktopHostLink::start(const std::string &program)
 {
-    if (program.empty())
+    // The grandchild's exec is out of sight; what it would fail on is checked here.
+    if (program.empty() || ::access(program.c_str(), X_OK) != 0)
         return false;
     // Everything the children need is made before forking: between fork and exec only
     // async-signal-safe calls are allowed, and the caller may run threads.
