@@ -226,7 +226,9 @@ TEST_F(PageMediaTest, WhatCannotPlayShowsTheBackColour)
     const QString elsewhere = MediaTestFiles::make(otherFolder.path(), QStringLiteral("solid.mp4"));
     QFile page(pageFolder.filePath(QStringLiteral("wallpaper2.htm")));
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write(("<param value=\"" + text + "\"><param value=\"" + s_solid + "\">").toUtf8());
+    page.write(("<param name=\"Filename\" value=\"" + text +
+                "\"><param name=\"Filename\" value=\"" + s_solid + "\">")
+                   .toUtf8());
     page.close();
     const FileAccessPolicy policy = FileAccessPolicy::forPage(page.fileName(), QString());
 
