@@ -42,6 +42,12 @@ void DesktopHost::reload()
 {
     m_state = ActiveDesktopState::read();
     m_shows = m_state.shows();
+    if (m_profile && m_shows != ActiveDesktopState::Shows::Page) {
+        m_server.close();
+        // A change that came in while the listener closed is read by the fresh process.
+        Q_EMIT freshStartWanted();
+        return;
+    }
     ++m_generation;
     if (m_shows == ActiveDesktopState::Shows::Page) {
         m_policy = FileAccessPolicy::forPage(m_state.wallpaper(), m_appDir);

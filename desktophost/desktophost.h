@@ -31,6 +31,11 @@ public:
     bool start();
     void reload();
 
+Q_SIGNALS:
+    // The web engine has served its last page and stays in memory however its pages are freed:
+    // a fresh process (without it) takes over. The listener is closed already.
+    void freshStartWanted();
+
 private:
     void addScreen(QScreen *screen);
     void removeScreen(QScreen *screen);

@@ -1,16 +1,24 @@
 #include "desktophost/desktophost.h"
 #include "desktophost/schemehandler.h"
 #include "desktophost/sessioncheck.h"
-#include "platform/singleinstance.h"
 
 #include <QApplication>
 #include <QImageReader>
+#include <QLockFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QStandardPaths>
 #include <cstdio>
 #include <xcb/xcb.h>
 
 using velisto::desktophost::SessionCheck;
+
+namespace
+{
+
+constexpr int HandOverWaitMs = 5000;
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -48,14 +56,21 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    SingleInstance instance(QStringLiteral("velisto-desktop"));
-    if (!instance.acquire())
+    // One host at a time. A host handing over to a fresh one (below) still holds the lock for a
+    // moment, so a newcomer waits a little before it leaves the desktop to the running one.
+    QLockFile instance(runtimeDir + QStringLiteral("/velisto-desktop.lock"));
+    instance.setStaleLockTime(0);
+    if (!instance.tryLock(HandOverWaitMs))
         return 0;
     // Pictures only ever reach the screen scaled down; a decoder that cannot scale while reading
     // gets no more than this.
     QImageReader::setAllocationLimit(256);
 
     velisto::desktophost::DesktopHost host(QCoreApplication::applicationDirPath());
+    QObject::connect(&host, &velisto::desktophost::DesktopHost::freshStartWanted, &app, [] {
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+        QCoreApplication::exit(0);
+    });
     host.start();
     return app.exec();
 }

@@ -32,6 +32,11 @@ bool ReloadServer::listen(const QString &path)
     return m_server->listen(path);
 }
 
+void ReloadServer::close()
+{
+    m_server->close();
+}
+
 void ReloadServer::accept()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {

@@ -19,6 +19,7 @@ public:
     static QString defaultPath();
     // Takes the socket over (the caller holds the single-instance lock, so an old one is stale).
     bool listen(const QString &path = defaultPath());
+    void close();
 
 Q_SIGNALS:
     void reloadRequested();

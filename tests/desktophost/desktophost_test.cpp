@@ -234,7 +234,7 @@ TEST_F(DesktopHostTest, MissingFileOrFolderShowsNothing)
         ASSERT_TRUE(m_s.waitForColour(QPoint(320, 240), Red));
         m_s.activeDeskTop(wallpaper);
         EXPECT_TRUE(m_s.waitForColour(QPoint(320, 240), desktop, 5000)) << wallpaper.toStdString();
-        EXPECT_NE(m_s.hostPid(), 0);
+        EXPECT_TRUE(m_s.waitForHost(true));
     }
 }
 
@@ -386,7 +386,7 @@ TEST_F(DesktopHostTest, KilledHostRestartsOnlyWithTheNextApplyChanges)
 }
 
 // One host at a time: a second start leaves the first alone and ends.
-TEST_F(DesktopHostTest, SecondHostEndsAtOnce)
+TEST_F(DesktopHostTest, SecondHostLeavesTheFirstAlone)
 {
     ASSERT_TRUE(m_s.startHost());
     const qint64 first = m_s.hostPid();
@@ -514,6 +514,28 @@ TEST_F(DesktopHostTest, GarbagePagesNeverStopTheHost)
     showPage(256 * 255);
     EXPECT_TRUE(m_s.waitForColour(QPoint(320, 240), Green));
     EXPECT_EQ(m_s.hostPid(), host);
+}
+
+// Once no page shows, the web engine's processes and memory go: a fresh host without them takes
+// over, showing the picture (or nothing), and it still answers the next apply.
+TEST_F(DesktopHostTest, WebEngineIsLetGoWhenNoPageShows)
+{
+    showPage(255);
+    ASSERT_TRUE(m_s.waitForHost(true));
+    ASSERT_TRUE(m_s.waitForColour(QPoint(320, 240), Red));
+    EXPECT_GT(m_s.hostProcessTree().size(), 1);
+
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Blue);
+    const QString path = m_s.root() + QStringLiteral("/blue.png");
+    ASSERT_TRUE(picture.save(path, "png"));
+    m_s.activeDeskTop(path);
+    EXPECT_TRUE(m_s.waitForColour(QPoint(320, 240), Blue));
+    EXPECT_TRUE(HostSession::waitUntil([this] { return m_s.hostProcessTree().size() == 1; }))
+        << m_s.hostProcessTree().size();
+
+    showPage(256 * 255);
+    EXPECT_TRUE(m_s.waitForColour(QPoint(320, 240), Green));
 }
 
 } // namespace

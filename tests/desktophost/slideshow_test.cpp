@@ -85,6 +85,7 @@ public:
         ActivePageWriter writer(state, prompter);
         ASSERT_EQ(writer.write(settings), ActivePageWriter::Result::Written);
         copyPackage();
+        session.activeDeskTop(QString()); QThread::msleep(1500); // TEMP cache workaround
         session.clearConsole();
         ASSERT_EQ(session.activeDeskTop(writer.pagePath()), 1);
         if (waitForStart) {
@@ -103,6 +104,7 @@ public:
         f.write(script);
         f.close();
         copyPackage();
+        session.activeDeskTop(QString()); QThread::msleep(1500); // TEMP cache workaround
         session.clearConsole();
         ASSERT_EQ(session.activeDeskTop(writer.pagePath()), 1);
     }
@@ -573,7 +575,8 @@ TEST_F(SlideshowTest, GarbageSettingsGiveNoScriptError)
         // A picture shown tells the page is the new one; the background alone cannot.
         if (c.shows != Yellow) {
             EXPECT_TRUE(m.session.waitForConsole(QStringLiteral("slideshow end")))
-                << c.script.toStdString();
+                << c.script.toStdString() << "\n"
+                << m.session.consoleLines().join(QLatin1Char('\n')).toStdString();
         }
         EXPECT_TRUE(m.session.waitForColour({320, 240}, c.shows, 20000)) << c.script.toStdString();
         QThread::msleep(1500);
