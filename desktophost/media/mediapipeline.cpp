@@ -138,7 +138,6 @@ void MediaPipeline::open(const QString &path, unsigned long window)
         this, nullptr);
     gst_object_unref(bus);
     setState(State::Starting);
-    m_wantPlay = true;
     applyWanted();
 }
 
@@ -243,7 +242,7 @@ void MediaPipeline::applyWanted()
 {
     if (!m_playbin || m_state == State::Failed)
         return;
-    const bool run = m_wantPlay && m_state != State::Ended;
+    const bool run = m_wantPlay && !m_held && m_state != State::Ended;
     if (gst_element_set_state(m_playbin, run ? GST_STATE_PLAYING : GST_STATE_PAUSED) ==
         GST_STATE_CHANGE_FAILURE)
         fail(QStringLiteral("cannot start"));
@@ -328,7 +327,7 @@ void MediaPipeline::handle(GstMessage *message)
     }
     case GST_MESSAGE_EOS:
         ++m_played;
-        if (false) {
+        if (m_playCount == 0 || m_played < m_playCount) {
             seek(0);
         } else {
             setState(State::Ended);
