@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -55,6 +56,8 @@ TEST_F(DesktopHostLinkTest, WakesARunningHostOnly)
     ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
     ASSERT_EQ(::listen(server, 4), 0);
     EXPECT_TRUE(DesktopHostLink::wake());
+    pollfd waiting{server, POLLIN, 0};
+    ASSERT_EQ(::poll(&waiting, 1, 5000), 1) << "nobody knocked";
     const int client = ::accept(server, nullptr, nullptr);
     ASSERT_GE(client, 0);
     char buffer[32] = {};
