@@ -131,10 +131,16 @@ void MonitorWindow::showPage(HostProfile *profile, const QUrl &url)
     if (m_paused)
         setPaused(false);
     m_crashReloads = 0;
+    const bool again = url == m_url && !m_page->url().isEmpty();
     m_url = url;
     m_picture->setImage(QImage());
     m_stack->setCurrentWidget(m_view);
-    m_page->load(url);
+    // The program rewrites the same page and its scripts in place: nothing kept from the last
+    // load may stand in for them.
+    if (again)
+        m_page->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    else
+        m_page->load(url);
     place();
 }
 

@@ -538,4 +538,20 @@ TEST_F(DesktopHostTest, WebEngineIsLetGoWhenNoPageShows)
     EXPECT_TRUE(m_s.waitForColour(QPoint(320, 240), Green));
 }
 
+// The program writes the same page again with new settings: the host runs the new scripts, not
+// the ones it loaded before.
+TEST_F(DesktopHostTest, ReappliedPageRunsItsNewScripts)
+{
+    showPage(255);
+    ASSERT_TRUE(m_s.waitForHost(true));
+    ASSERT_TRUE(m_s.waitForConsole(QStringLiteral("start_change ran")));
+    for (const char *shade : {"second", "third"}) {
+        m_s.writeSystemFile(QStringLiteral("lumset.js"),
+                            QByteArray("var shade=\"") + shade + "\";\r\n");
+        showPage(255);
+        EXPECT_TRUE(m_s.waitForConsole(QStringLiteral("start_change %1").arg(QLatin1String(shade))))
+            << shade;
+    }
+}
+
 } // namespace
