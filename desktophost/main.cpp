@@ -38,6 +38,9 @@ int main(int argc, char **argv)
             return 1;
         }
         qputenv("QT_QPA_PLATFORM", "xcb");
+    } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        // Only to say why nothing shows: whichever platform can put up a message box.
+        qputenv("QT_QPA_PLATFORM", "wayland;xcb");
     }
     // The pages reach the screen through Qt Quick's software renderer: no OpenGL driver is
     // needed (or can fail) for a wallpaper, and Chromium composites in software anyway.
@@ -50,7 +53,9 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    // Under Wayland an X11 window (through XWayland) is no desktop either.
+    if (session != SessionCheck::Session::X11 ||
+        QGuiApplication::platformName() != QLatin1String("xcb")) {
         if (SessionCheck::firstNotice(runtimeDir))
             QMessageBox::information(nullptr, QStringLiteral("Velisto"), SessionCheck::notice());
         return 0;

@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QTcpServer>
 #include <QThread>
@@ -552,6 +553,54 @@ TEST_F(DesktopHostTest, ReappliedPageRunsItsNewScripts)
         EXPECT_TRUE(m_s.waitForConsole(QStringLiteral("start_change %1").arg(QLatin1String(shade))))
             << shade;
     }
+}
+
+// Outside an X11 session the host says once, in Chinese, why the active wallpaper does not show,
+// and ends; it places no window on the desktop.
+TEST_F(DesktopHostTest, WaylandSessionIsToldOnceAndLeft)
+{
+    showPage(255); // the state says a page shows; the host must still not try
+    m_s.stopHost();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("velisto-test-no-compositor"));
+    const auto title = [this](xcb_window_t w) {
+        xcb_get_property_reply_t *r =
+            xcb_get_property_reply(m_s.x(),
+                                   xcb_get_property(m_s.x(), 0, w, atom(m_s.x(), "_NET_WM_NAME"),
+                                                    atom(m_s.x(), "UTF8_STRING"), 0, 256),
+                                   nullptr);
+        QString name;
+        if (r)
+            name = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(r)),
+                                     xcb_get_property_value_length(r));
+        free(r);
+        return name;
+    };
+    const auto windows = [&] {
+        QStringList names;
+        for (xcb_window_t w : stacking(m_s.x()))
+            names << title(w);
+        return names;
+    };
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(HostSession::appDir() + QStringLiteral("velisto-desktop"), {});
+    ASSERT_TRUE(first.waitForStarted(30000));
+    EXPECT_TRUE(HostSession::waitUntil([&] {
+        return windows() == QStringList{QStringLiteral("Velisto")};
+    })) << windows().join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(m_s.waitForColour(QPoint(320, 240), Red, 1000));
+    first.kill();
+    first.waitForFinished(10000);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(HostSession::appDir() + QStringLiteral("velisto-desktop"), {});
+    ASSERT_TRUE(second.waitForFinished(30000)) << "the notice came again";
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(windows().isEmpty());
 }
 
 } // namespace
