@@ -359,6 +359,19 @@ TEST_F(DesktopHostTest, CoveredPagePausesAndResumes)
             << cover.name;
         EXPECT_TRUE(m_s.waitForColour(QPoint(320, 240), Green)) << cover.name;
     }
+    // The real lock program over the screen.
+    QProcess kelrun;
+    kelrun.start(HostSession::appDir() + QStringLiteral("Kelrun"), {});
+    ASSERT_TRUE(kelrun.waitForStarted(30000));
+    EXPECT_TRUE(HostSession::waitUntil([&] { return stillFor(700); }, 15000)) << "Kelrun";
+    kelrun.kill();
+    kelrun.waitForFinished(10000);
+    {
+        const int before = ticks();
+        EXPECT_TRUE(HostSession::waitUntil([&] { return ticks() >= before + 5; }, 10000))
+            << "Kelrun";
+    }
+
     // A window that leaves part of the monitor free pauses nothing.
     const xcb_window_t partial = makeWindow(c, QRect(0, 0, 300, 300), 0x808080, true);
     const int before = ticks();
