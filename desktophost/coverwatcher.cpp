@@ -120,6 +120,15 @@ bool CoverWatcher::covered(quintptr window, const QRect &area)
         free(a);
         free(g);
     }
+    // Events that came in with the replies wait in the connection's queue, where the socket
+    // notifier cannot see them: they ask for another look.
+    bool queued = false;
+    while (xcb_generic_event_t *event = xcb_poll_for_queued_event(m_connection)) {
+        queued = true;
+        free(event);
+    }
+    if (queued && !m_settle.isActive())
+        m_settle.start();
     return isCovered;
 }
 
