@@ -616,4 +616,35 @@ TEST_F(DesktopHostTest, WaylandSessionIsToldOnceAndLeft)
     EXPECT_TRUE(windows().isEmpty());
 }
 
+// The raw file route hands out a named file's bytes, also a part of them when asked for a range
+// (players seek that way).
+TEST_F(DesktopHostTest, FileRouteAnswersRanges)
+{
+    const QString movie = m_s.writeFile(QStringLiteral("media/a #?%.swf"), "0123456789");
+    const QByteArray url =
+        "velistoHost.fileUrl(document.getElementById('m').getAttribute('value'))";
+    const QByteArray script =
+        "<script>\r\nwindow.addEventListener('load', function () {\r\n"
+        "  var all = new XMLHttpRequest(); all.open('GET', " +
+        url +
+        ");\r\n"
+        "  all.onload = function () { console.log('whole ' + all.status + ' ' + all.responseText + "
+        "' ' + all.getResponseHeader('Content-Type')); };\r\n"
+        "  all.onerror = function () { console.log('whole failed'); }; all.send();\r\n"
+        "  var part = new XMLHttpRequest(); part.open('GET', " +
+        url +
+        ");\r\n"
+        "  part.setRequestHeader('Range', 'bytes=2-5');\r\n"
+        "  part.onload = function () { console.log('part ' + part.status + ' ' + "
+        "part.responseText); };\r\n"
+        "  part.onerror = function () { console.log('part failed'); }; part.send();\r\n"
+        "});\r\n</script>\r\n";
+    showPage(255, "<OBJECT><PARAM NAME=\"Movie\" id=\"m\" VALUE=\"" + movie.toUtf8() +
+                      "\"></OBJECT>\r\n" + script);
+    ASSERT_TRUE(m_s.waitForHost(true));
+    EXPECT_TRUE(
+        m_s.waitForConsole(QStringLiteral("whole 200 0123456789 application/x-shockwave-flash")));
+    EXPECT_TRUE(m_s.waitForConsole(QStringLiteral("part 206 2345")));
+}
+
 } // namespace
