@@ -647,4 +647,20 @@ TEST_F(DesktopHostTest, FileRouteAnswersRanges)
     EXPECT_TRUE(m_s.waitForConsole(QStringLiteral("part 206 2345")));
 }
 
+// Without a window manager nothing keeps a desktop window down: the host lowers its own window
+// below the windows already there.
+TEST(DesktopHostBare, LowersItselfWithoutAWindowManager)
+{
+    HostSession s(QSize(640, 480), false);
+    ASSERT_TRUE(s.ready());
+    s.writeSystemFile(QStringLiteral("lumset.js"), "var shade=1;\r\n");
+    xcb_connection_t *c = s.x();
+    const xcb_window_t other = makeWindow(c, QRect(100, 100, 200, 150), 0x0000ff, false);
+    const QString page = s.writeSystemFile(QStringLiteral("wallpaper2.htm"), pageWithColour(255));
+    s.activeDeskTop(page);
+    ASSERT_TRUE(s.waitForHost(true));
+    EXPECT_TRUE(s.waitForColour(QPoint(5, 5), Red));
+    EXPECT_TRUE(s.waitForColour(QPoint(200, 170), Blue)) << "the desktop covers another window";
+}
+
 } // namespace
