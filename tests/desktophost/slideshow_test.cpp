@@ -85,8 +85,7 @@ public:
         ActivePageWriter writer(state, prompter);
         ASSERT_EQ(writer.write(settings), ActivePageWriter::Result::Written);
         copyPackage();
-        session.activeDeskTop(QString()); QThread::msleep(1500); // TEMP cache workaround
-        session.clearConsole();
+        restart();
         ASSERT_EQ(session.activeDeskTop(writer.pagePath()), 1);
         if (waitForStart) {
             ASSERT_TRUE(session.waitForConsole(QStringLiteral("slideshow end"), 30000))
@@ -104,9 +103,27 @@ public:
         f.write(script);
         f.close();
         copyPackage();
-        session.activeDeskTop(QString()); QThread::msleep(1500); // TEMP cache workaround
+        restart();
+        ASSERT_EQ(session.activeDeskTop(writer.pagePath()), 1);
+    }
+
+    // Applies again to the running host, as the program's apply button does.
+    void reapply()
+    {
+        ActivePageWriter writer(state, prompter);
+        ASSERT_EQ(writer.write(settings), ActivePageWriter::Result::Written);
+        copyPackage();
         session.clearConsole();
         ASSERT_EQ(session.activeDeskTop(writer.pagePath()), 1);
+    }
+
+    // Each case meets a host of its own, started by the library as after a log-in, so nothing
+    // of an earlier page (its scripts in the engine's cache among them) is left.
+    void restart()
+    {
+        if (session.hostPid() != 0)
+            session.stopHost();
+        session.clearConsole();
     }
 
     void copyPackage() const
@@ -186,7 +203,7 @@ TEST_F(SlideshowTest, ShowsTheListInOrder)
     const QList<QColor> seen = m.colourSequence({320, 240}, {Red, Green, Blue}, 20000, 5);
     const QList<QColor> expected = {Red, Green, Blue, Red, Green};
     EXPECT_EQ(seen, expected) << names(seen);
-    EXPECT_EQ(m.scriptErrors(), QString()) << m.scriptErrors().toStdString();
+    EXPECT_EQ(m.scriptErrors().toStdString(), "");
 }
 
 // Each picture stays for the delay: two seconds, not the transition's one and not ten.
@@ -221,6 +238,23 @@ TEST_F(SlideshowTest, RandomBeginStartsAnywhere)
         firsts << ends.first().value(1);
     }
     EXPECT_GE(firsts.size(), 2) << "always began with " << firsts.values().join(',').toStdString();
+}
+
+// New settings applied while the host runs reach the page at once: the next change uses the new
+// transition, not the one of the script the page first loaded.
+TEST_F(SlideshowTest, SettingsAppliedAgainReachTheRunningPage)
+{
+    m.settings.tranMethod = 6;
+    m.settings.delayTime = QStringLiteral("1");
+    m.state.slideList = {m.solid(QStringLiteral("red.png"), Red),
+                         m.solid(QStringLiteral("green.png"), Green)};
+    m.apply();
+    m.settings.tranMethod = 9;
+    m.reapply();
+    ASSERT_TRUE(HostSession::waitUntil(
+        [&] { return m.changes(QStringLiteral("start")).size() >= 2; }, 15000));
+    EXPECT_EQ(m.changes(QStringLiteral("start")).at(1).value(0), QStringLiteral("9"))
+        << m.session.consoleLines().join(QLatin1Char('\n')).toStdString();
 }
 
 // ---- transitions --------------------------------------------------------------------------
@@ -432,7 +466,7 @@ TEST_P(TransitionTest, HalfWayLooksLikeItsName)
     EXPECT_EQ(why, "") << "effect " << effect;
     if (!why.empty())
         half.save(m.session.root() + QStringLiteral("/../transition-%1.png").arg(method));
-    EXPECT_EQ(m.scriptErrors(), QString()) << m.scriptErrors().toStdString();
+    EXPECT_EQ(m.scriptErrors().toStdString(), "");
 }
 
 // Every entry of the list, 23 picking one of the others, -1 and a number past the list meaning
@@ -471,7 +505,7 @@ TEST_F(SlideshowTest, RegionSchemeFillsTheRegionsRectangle)
     for (const QPoint p : {QPoint(155, 240), QPoint(485, 240), QPoint(320, 115), QPoint(320, 365),
                            QPoint(20, 20), QPoint(620, 460)})
         EXPECT_FALSE(is(p, Red) || is(p, Blue)) << p.x() << "," << p.y();
-    EXPECT_EQ(m.scriptErrors(), QString()) << m.scriptErrors().toStdString();
+    EXPECT_EQ(m.scriptErrors().toStdString(), "");
 }
 
 // Not stretched, a tall picture fits the area's height, centred, the page's background colour on
@@ -511,7 +545,7 @@ TEST_F(SlideshowTest, MissingAndEmptyPicturesAreSkipped)
     const QList<QColor> seen = m.colourSequence({320, 240}, {Red, Green, Yellow}, 15000, 3);
     const QList<QColor> expected = {Red, Green, Red};
     EXPECT_EQ(seen, expected) << names(seen);
-    EXPECT_EQ(m.scriptErrors(), QString()) << m.scriptErrors().toStdString();
+    EXPECT_EQ(m.scriptErrors().toStdString(), "");
 }
 
 // When no file of the list can be shown the page keeps its background colour, quietly.
@@ -526,7 +560,7 @@ TEST_F(SlideshowTest, ListOfOnlyBrokenFilesShowsTheBackground)
     QThread::msleep(3000);
     EXPECT_TRUE(HostSession::near(m.session.colourAt({320, 240}), Yellow));
     EXPECT_TRUE(HostSession::near(m.session.colourAt({5, 5}), Yellow));
-    EXPECT_EQ(m.scriptErrors(), QString()) << m.scriptErrors().toStdString();
+    EXPECT_EQ(m.scriptErrors().toStdString(), "");
 }
 
 // Names that are not URLs: quotes, ampersands, angle brackets, a closing script tag, line
@@ -542,7 +576,7 @@ TEST_F(SlideshowTest, PathsOfEveryCharacterAreShown)
     const QList<QColor> seen = m.colourSequence({320, 240}, {Red, Green, Blue}, 15000, 3);
     const QList<QColor> expected = {Red, Green, Blue};
     EXPECT_EQ(seen, expected) << names(seen) << m.session.consoleLines().join('\n').toStdString();
-    EXPECT_EQ(m.scriptErrors(), QString()) << m.scriptErrors().toStdString();
+    EXPECT_EQ(m.scriptErrors().toStdString(), "");
 }
 
 // Settings scripts edited by hand into nonsense: the page stays quiet and shows what it can.
@@ -551,6 +585,11 @@ TEST_F(SlideshowTest, GarbageSettingsGiveNoScriptError)
     const QString red = m.solid(QStringLiteral("red.png"), Red);
     m.state.slideList = {red};
     const QByteArray quoted = "\"" + red.toUtf8() + "\"";
+    // The host lets a page read what lies beside it whatever names it; a list that is no list
+    // is no list of its own to the host.
+    const QString beside = m.session.systemDir() + QStringLiteral("/red.png");
+    QFile::copy(red, beside);
+    const QByteArray besideQuoted = "\"" + beside.toUtf8() + "\"";
     struct Case {
         QByteArray script;
         QColor shows;
@@ -563,7 +602,7 @@ TEST_F(SlideshowTest, GarbageSettingsGiveNoScriptError)
              ");delaytime=-1;filtertime=1e9;tranmethod=99;areaLeft=-1e30;areaTop=1e30;"
              "areaWidth=1e30;areaHeight=-4;cx=1e-300;cy=Infinity;randombegin={};stretchpic=[];",
          Red},
-        {"paperfile=" + quoted + ";tranmethod=3.5;stretchpic=\"1\";delaytime=\"soon\";", Red},
+        {"paperfile=" + besideQuoted + ";tranmethod=3.5;stretchpic=\"1\";delaytime=\"soon\";", Red},
         {"paperfile={length: 1e9, 0: " + quoted + "};delaytime=0;", Yellow},
         {"Object.defineProperty(window, \"paperfile\", {get: function () { throw 1; }});"
          "Object.defineProperty(window, \"delaytime\", {get: function () { throw 2; }});",
@@ -580,7 +619,7 @@ TEST_F(SlideshowTest, GarbageSettingsGiveNoScriptError)
         }
         EXPECT_TRUE(m.session.waitForColour({320, 240}, c.shows, 20000)) << c.script.toStdString();
         QThread::msleep(1500);
-        EXPECT_EQ(m.scriptErrors(), QString()) << c.script.toStdString();
+        EXPECT_EQ(m.scriptErrors().toStdString(), "") << c.script.toStdString();
     }
 }
 
