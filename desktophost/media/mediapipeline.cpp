@@ -273,6 +273,7 @@ void MediaPipeline::relay(GstMessage *message)
     case GST_MESSAGE_EOS:
     case GST_MESSAGE_ERROR:
     case GST_MESSAGE_ASYNC_DONE:
+    case GST_MESSAGE_QOS:
         break;
     case GST_MESSAGE_STATE_CHANGED:
         if (GST_MESSAGE_SRC(message) != GST_OBJECT(m_playbin))
@@ -339,6 +340,14 @@ void MediaPipeline::handle(GstMessage *message)
     case GST_MESSAGE_ASYNC_DONE:
         readVideoSize();
         break;
+    case GST_MESSAGE_QOS: {
+        GstFormat format;
+        guint64 processed = 0, dropped = 0;
+        gst_message_parse_qos_stats(message, &format, &processed, &dropped);
+        if (format == GST_FORMAT_BUFFERS && dropped != guint64(-1))
+            m_dropped = qMax<quint64>(m_dropped, dropped);
+        break;
+    }
     case GST_MESSAGE_STATE_CHANGED: {
         GstState old, now, pending;
         gst_message_parse_state_changed(message, &old, &now, &pending);

@@ -56,6 +56,8 @@ public:
     qint64 position() const;
     qint64 duration() const;
     bool playing() const { return m_state == State::Playing; }
+    // Pictures the sink dropped as late, from its quality messages.
+    quint64 droppedFrames() const { return m_dropped; }
     // The element drawing the pictures (xvimagesink, ximagesink), empty for sound only.
     QString videoSinkName() const { return m_sinkName; }
 
@@ -84,6 +86,7 @@ private:
     QSize m_outputSize;
     bool m_wantPlay = false;
     bool m_held = false;
+    quint64 m_dropped = 0;
     int m_playCount = 0;
     int m_played = 0;
     bool m_rewind = true;

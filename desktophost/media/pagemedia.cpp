@@ -6,6 +6,7 @@
 
 #include "desktophost/fileaccesspolicy.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRectF>
 #include <QWidget>
@@ -78,6 +79,16 @@ void PageMedia::setPaused(bool paused)
 
 void PageMedia::clear()
 {
+    // For the benchmarks: what each movie dropped, one line each.
+    const QString stats = qEnvironmentVariable("VELISTO_MEDIA_STATS");
+    if (!stats.isEmpty() && !m_players.isEmpty()) {
+        QFile f(stats);
+        if (f.open(QIODevice::Append)) {
+            for (const MoviePlayer *p : std::as_const(m_players))
+                f.write(QFile::encodeName(p->path()) + '\t' +
+                        QByteArray::number(p->pipeline().droppedFrames()) + '\n');
+        }
+    }
     const auto players = m_players;
     m_players.clear();
     m_kinds.clear();
