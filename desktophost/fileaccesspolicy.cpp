@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace velisto::desktophost
 {
 
@@ -31,14 +33,51 @@ QString canonical(const QString &path)
 }
 
 // The markup's own escapes, as the page's attributes hand the text to a script.
-QString decodeEntities(QString text)
+QString decodeEntities(const QString &text)
 {
-    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    text.replace(QLatin1String("&#39;"), QLatin1String("'"));
-    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return text;
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    static const struct {
+        const char *name;
+        char16_t value;
+    } named[] = {{"quot", u'"'}, {"amp", u'&'},   {"lt", u'<'},
+                 {"gt", u'>'},   {"apos", u'\''}, {"nbsp", u'\u00a0'}};
+    QString out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        const qsizetype semicolon = c == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i) : -1;
+        if (semicolon < 0 || semicolon - i > 10) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const QString entity = text.mid(i + 1, semicolon - i - 1);
+        bool decoded = false;
+        if (entity.startsWith(QLatin1Char('#'))) {
+            bool ok = false;
+            const uint code = entity.startsWith(QLatin1String("#x"), Qt::CaseInsensitive)
+                                  ? entity.mid(2).toUInt(&ok, 16)
+                                  : entity.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF) {
+                out += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
+                decoded = true;
+            }
+        } else {
+            for (const auto &e : named)
+                if (entity == QLatin1String(e.name)) {
+                    out += QChar(e.value);
+                    decoded = true;
+                }
+        }
+        if (decoded) {
+            i = semicolon + 1;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -69,25 +108,85 @@ bool FileAccessPolicy::isWallpaperFile(const QString &path)
     return accepted.contains(QFileInfo(path).suffix().toLower());
 }
 
-QStringList FileAccessPolicy::quotedPaths(const QString &text)
+namespace
 {
-    QStringList out;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('"') && c != QLatin1Char('\'')) {
-            ++i;
+
+// The string literal of script that starts after the quote at i - 1; i ends after its closing
+// quote. The program escapes quotes, backslashes and line breaks in them. Nothing when unclosed.
+std::optional<QString> readLiteral(const QString &text, qsizetype &i, QChar quote)
+{
+    QString value;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const QChar c = text.at(i++);
+        if (c == quote)
+            return value;
+        if (c != QLatin1Char('\\') || i >= n) {
+            value += c;
             continue;
         }
-        const qsizetype close = text.indexOf(c, i + 1);
-        if (close < 0)
+        const QChar e = text.at(i++);
+        const auto hex = [&](int digits) {
+            bool ok = false;
+            const QString code = text.mid(i, digits);
+            const uint unit = code.toUInt(&ok, 16);
+            if (!ok || code.size() != digits)
+                return false;
+            value += QChar(char16_t(unit));
+            i += digits;
+            return true;
+        };
+        switch (e.unicode()) {
+        case 'n':
+            value += QLatin1Char('\n');
             break;
-        const QString inside = text.mid(i + 1, close - i - 1).trimmed();
-        if (inside.startsWith(QLatin1Char('/')))
-            out << inside;
-        i = close + 1;
+        case 'r':
+            value += QLatin1Char('\r');
+            break;
+        case 't':
+            value += QLatin1Char('\t');
+            break;
+        case 'u':
+            if (!hex(4))
+                value += e;
+            break;
+        case 'x':
+            if (!hex(2))
+                value += e;
+            break;
+        case '\n':
+            break; // a line continued
+        default:
+            value += e;
+        }
+    }
+    return std::nullopt;
+}
+
+// Absolute paths among the literals from i on, up to a ")" outside them when stopAtParen.
+QStringList literalPaths(const QString &text, qsizetype i, bool stopAtParen)
+{
+    QStringList out;
+    while (i < text.size()) {
+        const QChar c = text.at(i++);
+        if (stopAtParen && c == QLatin1Char(')'))
+            break;
+        if (c != QLatin1Char('"') && c != QLatin1Char('\''))
+            continue;
+        const std::optional<QString> value = readLiteral(text, i, c);
+        if (!value)
+            break;
+        if (value->startsWith(QLatin1Char('/')))
+            out << *value;
     }
     return out;
+}
+
+} // namespace
+
+QStringList FileAccessPolicy::quotedPaths(const QString &text)
+{
+    return literalPaths(text, 0, false);
 }
 
 QStringList FileAccessPolicy::slideshowPaths(const QString &script)
@@ -99,10 +198,7 @@ QStringList FileAccessPolicy::slideshowPaths(const QString &script)
     const qsizetype open = script.indexOf(QLatin1Char('('), at);
     if (open < 0)
         return {};
-    qsizetype close = script.indexOf(QLatin1String(");"), open);
-    if (close < 0)
-        close = script.size();
-    return quotedPaths(script.mid(open, close - open));
+    return literalPaths(script, open + 1, true);
 }
 
 QStringList FileAccessPolicy::markupPaths(const QString &page)
@@ -157,7 +253,7 @@ QStringList FileAccessPolicy::markupPaths(const QString &page)
                     ++i;
                 value = page.mid(start, i - start);
             }
-            value = decodeEntities(value).trimmed();
+            value = decodeEntities(value);
             if (attr == QLatin1String("background"))
                 out << value;
             else if (tag == QLatin1String("param") && attr == QLatin1String("name"))

@@ -120,6 +120,17 @@ TEST(FileAccessPolicyText, WhatMarkupAndScriptName)
                   "\"/a.jpg\",\r\n\"/b c.bmp\"\r\n);\r\nvar z=\"/no.jpg\";")),
               QStringList({QStringLiteral("/a.jpg"), QStringLiteral("/b c.bmp")}));
     EXPECT_TRUE(FileAccessPolicy::slideshowPaths(QStringLiteral("x=\"/a.jpg\";")).isEmpty());
+
+    // Names the program escapes: in script, quotes, backslashes and line breaks; in markup,
+    // character references.
+    EXPECT_EQ(FileAccessPolicy::slideshowPaths(QStringLiteral(
+                  "paperfile=new Array(\r\n\"/a \\\"q\\\" \\\\b\\n\\r\\u2028</script>.jpg\",\r\n"
+                  "'/it\\'s);.jpg'\r\n);\"/after.jpg\"")),
+              QStringList({QStringLiteral("/a \"q\" \\b\n\r\u2028</script>.jpg"),
+                           QStringLiteral("/it's);.jpg")}));
+    EXPECT_EQ(FileAccessPolicy::markupPaths(QStringLiteral(
+                  "<body background=\"/x&#10;&#13;&#x41;&quot;&lt;&gt;&amp;&unknown;.jpg\">")),
+              QStringList({QStringLiteral("/x\n\rA\"<>&&unknown;.jpg")}));
 }
 
 TEST(FileAccessPolicyText, WallpaperExtensionsInAnyCase)
