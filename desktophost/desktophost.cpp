@@ -62,6 +62,9 @@ void DesktopHost::reload()
 
 void DesktopHost::show(MonitorWindow *window)
 {
+    // A monitor that is going away gets nothing more.
+    if (!window->monitor())
+        return;
     switch (m_shows) {
     case ActiveDesktopState::Shows::Nothing:
         window->showNothing();
