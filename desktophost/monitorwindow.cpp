@@ -94,7 +94,11 @@ void MonitorWindow::place()
 
 void MonitorWindow::showPage(HostProfile *profile, const QUrl &url)
 {
-    if (!m_view) {
+    // Every apply gets a page of its own, in a renderer of its own: a renderer that the last
+    // page keeps busy (a script that never returns) cannot hold up the next, and nothing the
+    // last load kept stands in for the files the program has just rewritten.
+    dropPage();
+    {
         m_view = new QWebEngineView(this);
         m_view->setFocusPolicy(Qt::NoFocus);
         m_view->setContextMenuPolicy(Qt::NoContextMenu);
@@ -131,16 +135,10 @@ void MonitorWindow::showPage(HostProfile *profile, const QUrl &url)
     if (m_paused)
         setPaused(false);
     m_crashReloads = 0;
-    const bool again = url == m_url && !m_page->url().isEmpty();
     m_url = url;
     m_picture->setImage(QImage());
     m_stack->setCurrentWidget(m_view);
-    // The program rewrites the same page and its scripts in place: nothing kept from the last
-    // load may stand in for them.
-    if (again)
-        m_page->triggerAction(QWebEnginePage::ReloadAndBypassCache);
-    else
-        m_page->load(url);
+    m_page->load(url);
     place();
 }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 // The real velisto-desktop on a private X server with openbox, driven through the real
@@ -661,6 +662,42 @@ TEST(DesktopHostBare, LowersItselfWithoutAWindowManager)
     ASSERT_TRUE(s.waitForHost(true));
     EXPECT_TRUE(s.waitForColour(QPoint(5, 5), Red));
     EXPECT_TRUE(s.waitForColour(QPoint(200, 170), Blue)) << "the desktop covers another window";
+}
+
+// A page whose script never returns hangs only its own renderer: the host stays, and the next
+// apply shows the next page.
+TEST_F(DesktopHostTest, HungPageGivesWayToTheNextApply)
+{
+    showPage(255, "<script>window.addEventListener('load', function () { console.log('hanging'); "
+                  "for (;;) {} });</script>\r\n");
+    ASSERT_TRUE(m_s.waitForHost(true));
+    ASSERT_TRUE(m_s.waitForConsole(QStringLiteral("hanging")));
+    const qint64 host = m_s.hostPid();
+    showPage(256 * 255);
+    EXPECT_TRUE(m_s.waitForColour(QPoint(320, 240), Green, 15000));
+    EXPECT_EQ(m_s.hostPid(), host);
+    // The hung renderer is gone, not left spinning: the host's processes go quiet.
+    const auto ticks = [this] {
+        qint64 total = 0;
+        for (qint64 pid : m_s.hostProcessTree()) {
+            QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = f.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 12)
+                total += fields.at(11).toLongLong() + fields.at(12).toLongLong();
+        }
+        return total;
+    };
+    EXPECT_TRUE(HostSession::waitUntil(
+        [&] {
+            const qint64 before = ticks();
+            QThread::msleep(1000);
+            return ticks() - before < sysconf(_SC_CLK_TCK) / 2;
+        },
+        15000))
+        << "something spins";
 }
 
 } // namespace
