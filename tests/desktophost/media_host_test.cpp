@@ -93,6 +93,26 @@ protected:
         return path;
     }
 
+    // A picture of one colour for the slideshow.
+    QString redPicture()
+    {
+        QImage red(64, 48, QImage::Format_RGB32);
+        red.fill(Red);
+        const QString picture = m_media + QStringLiteral("/red.png");
+        EXPECT_TRUE(red.save(picture));
+        return picture;
+    }
+
+    // The golden settings of scheme 0 (its area in the region, 1024x768) with one picture.
+    static QByteArray slideshowSettings(const QString &picture)
+    {
+        QByteArray lumset = golden("scheme0_music.js");
+        lumset.truncate(lumset.indexOf("paperfile=new Array("));
+        lumset += "paperfile=new Array(\r\n\"" + QFile::encodeName(picture) + "\"\r\n);\r\n";
+        lumset.replace("delaytime=10000;", "delaytime=60000;");
+        return lumset;
+    }
+
     QString writeMedia(const QString &name, const QByteArray &bytes)
     {
         return m_s.writeFile(QStringLiteral("media/") + name, bytes);
@@ -169,15 +189,7 @@ TEST_F(MediaHostTest, RegionMovieFillsTheRegionsRectangleWithItsControls)
 TEST_F(MediaHostTest, SlideshowAreaShowsThroughTheWholeScreenMovie)
 {
     const QString solid = mediaFile(QStringLiteral("solid.mp4"));
-    QImage red(64, 48, QImage::Format_RGB32);
-    red.fill(Red);
-    const QString picture = m_media + QStringLiteral("/red.png");
-    ASSERT_TRUE(red.save(picture));
-    QByteArray lumset = golden("scheme0_music.js");
-    const qsizetype list = lumset.indexOf("paperfile=new Array(");
-    lumset.truncate(list);
-    lumset += "paperfile=new Array(\r\n\"" + QFile::encodeName(picture) + "\"\r\n);\r\n";
-    lumset.replace("delaytime=10000;", "delaytime=60000;");
+    const QByteArray lumset = slideshowSettings(redPicture());
     showPage("scheme0_music.htm",
              {{"C:/Movies/b.avi", solid}, {"C:/Music/bg.mp3", mediaFile("music.wav")}}, lumset);
 
@@ -265,5 +277,76 @@ TEST_F(MediaHostTest, WhatCannotPlayLeavesTheBackColourAndNoScriptError)
     m_s.activeDeskTop(path);
     EXPECT_TRUE(m_s.waitForConsole(QStringLiteral("media 0 failed")));
     EXPECT_GT(m_s.hostPid(), 0);
+    EXPECT_TRUE(m_s.consoleErrors().isEmpty());
+}
+
+// A window over the whole monitor pauses its movies and music; they play on once it goes.
+TEST_F(MediaHostTest, CoveredMonitorPausesItsMovies)
+{
+    const QString solid = mediaFile(QStringLiteral("solid.mp4"));
+    const QString music = mediaFile(QStringLiteral("music.wav"));
+    showPage("scheme0_music.htm", {{"C:/Movies/b.avi", solid}, {"C:/Music/bg.mp3", music}},
+             slideshowSettings(redPicture()));
+    ASSERT_TRUE(m_s.waitForConsole(QStringLiteral("media 0 playing")));
+    ASSERT_TRUE(m_s.waitForConsole(QStringLiteral("media 1 playing")));
+
+    // An override-redirect window over everything, as the lock program's.
+    xcb_connection_t *c = m_s.x();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t cover = xcb_generate_id(c);
+    const uint32_t values[] = {0x808080, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, cover, root, 0, 0, 1024, 768, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(c, cover);
+    xcb_flush(c);
+    ASSERT_TRUE(m_s.waitForColour(QPoint(512, 384), QColor(0x80, 0x80, 0x80)));
+    EXPECT_TRUE(m_s.waitForConsole(QStringLiteral("media 0 paused")));
+    EXPECT_TRUE(m_s.waitForConsole(QStringLiteral("media 1 paused")));
+    const int before = int(m_s.consoleLines().size());
+    xcb_destroy_window(c, cover);
+    xcb_flush(c);
+    // Playing again once the window goes.
+    const auto playingAfter = [&](const QString &text) {
+        return HostSession::waitUntil([&] {
+            const QStringList lines = m_s.consoleLines();
+            for (qsizetype i = before; i < lines.size(); ++i)
+                if (lines.at(i).contains(text))
+                    return true;
+            return false;
+        });
+    };
+    EXPECT_TRUE(playingAfter(QStringLiteral("media 0 playing")));
+    EXPECT_TRUE(playingAfter(QStringLiteral("media 1 playing")));
+    EXPECT_TRUE(m_s.waitForColour(QPoint(100, 100), Green));
+    EXPECT_TRUE(m_s.consoleErrors().isEmpty());
+}
+
+// Two monitors: each shows the movie; only the primary one plays the music.
+TEST_F(MediaHostTest, MusicOnlyOnThePrimaryMonitor)
+{
+    ASSERT_TRUE(m_s.setMonitors({QRect(0, 0, 512, 768), QRect(512, 0, 512, 768)}));
+    const QString solid = mediaFile(QStringLiteral("solid.mp4"));
+    const QString music = mediaFile(QStringLiteral("music.wav"));
+    showPage("scheme0_music.htm", {{"C:/Movies/b.avi", solid}, {"C:/Music/bg.mp3", music}},
+             slideshowSettings(redPicture()));
+    const auto line = [this](const QString &screen, const QString &text) {
+        return HostSession::waitUntil([&] {
+            for (const QString &l : m_s.consoleLines())
+                if (l.startsWith(screen + QLatin1Char('\t')) && l.contains(text))
+                    return true;
+            return false;
+        });
+    };
+    EXPECT_TRUE(line(QStringLiteral("0"), QStringLiteral("media 0 playing")));
+    EXPECT_TRUE(line(QStringLiteral("1"), QStringLiteral("media 0 playing")));
+    EXPECT_TRUE(line(QStringLiteral("0"), QStringLiteral("media 1 playing")));
+    EXPECT_TRUE(line(QStringLiteral("1"), QStringLiteral("media 1 off")));
+    // The page, written for 1024x768, is scaled to each half: the movie in the middle of each
+    // (4:3 in 512x740), the slideshow's area showing through it.
+    EXPECT_TRUE(m_s.waitForColour(QPoint(256, 200), Green));
+    EXPECT_TRUE(m_s.waitForColour(QPoint(768, 200), Green));
+    EXPECT_TRUE(m_s.waitForColour(QPoint(232, 340), Red));
+    EXPECT_TRUE(m_s.waitForColour(QPoint(512 + 232, 340), Red));
     EXPECT_TRUE(m_s.consoleErrors().isEmpty());
 }
