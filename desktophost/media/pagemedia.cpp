@@ -17,6 +17,10 @@ namespace velisto::desktophost
 namespace
 {
 
+// A page the program writes holds one movie and the music; one edited into garbage may hold
+// thousands of objects, each a pipeline and threads.
+constexpr int MaxObjects = 16;
+
 // Page pixels as they come from the page, [x, y, width, height]; the covering whole pixels.
 QRect rectOf(const QVariant &value)
 {
@@ -93,6 +97,7 @@ void PageMedia::clear()
     m_players.clear();
     m_kinds.clear();
     m_watched.clear();
+    m_silent.clear();
     m_progress.stop();
     qDeleteAll(players);
 }
@@ -111,6 +116,19 @@ QString PageMedia::refusalOf(const QString &path) const
     return {};
 }
 
+QRect PageMedia::bounded(const QRect &area) const
+{
+    // A box reaching far beyond the window (a region partly off the screen is fine) is cut to
+    // what could show: the pictures are scaled to the box, and a huge one would cost memory
+    // without end.
+    if (!m_window)
+        return area;
+    const QRect window = m_window->rect();
+    const QRect reach = window.adjusted(-window.width() / 2, -window.height() / 2,
+                                        window.width() / 2, window.height() / 2);
+    return reach.contains(area) ? area : area.intersected(window);
+}
+
 void PageMedia::apply(const QVariantList &objects)
 {
     QSet<int> present;
@@ -118,7 +136,7 @@ void PageMedia::apply(const QVariantList &objects)
         const QVariantMap object = entry.toMap();
         bool ok = false;
         const int id = object.value(QStringLiteral("id")).toInt(&ok);
-        if (!ok || present.contains(id))
+        if (!ok || present.contains(id) || present.size() >= MaxObjects)
             continue;
         present.insert(id);
         const QString kind = object.value(QStringLiteral("kind")).toString();
@@ -134,7 +152,9 @@ void PageMedia::apply(const QVariantList &objects)
         }
         if (!player) {
             if (music && !m_playsMusic) {
-                m_bridge->reportState(id, QStringLiteral("off"), settings.fileName);
+                if (!m_silent.contains(id))
+                    m_bridge->reportState(id, QStringLiteral("off"), settings.fileName);
+                m_silent.insert(id);
                 continue;
             }
             const QString refusal = refusalOf(settings.fileName);
@@ -159,8 +179,9 @@ void PageMedia::apply(const QVariantList &objects)
             if (!r.isEmpty())
                 holes << r;
         }
-        player->setArea(rectOf(object.value(QStringLiteral("area"))), holes);
+        player->setArea(bounded(rectOf(object.value(QStringLiteral("area")))), holes);
     }
+    m_silent.intersect(present);
     for (const int id : m_players.keys()) {
         if (!present.contains(id)) {
             m_watched.remove(id);

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
@@ -51,6 +52,7 @@ private:
     void sendProgress();
     void updateProgressTimer();
     QString refusalOf(const QString &path) const;
+    QRect bounded(const QRect &area) const;
 
     QPointer<QWidget> m_window;
     const FileAccessPolicy *m_policy;
@@ -59,6 +61,7 @@ private:
     QMap<int, MoviePlayer *> m_players;
     QMap<int, QString> m_kinds;
     QSet<int> m_watched;
+    QSet<int> m_silent; // music that another monitor plays
     QTimer m_progress;
     bool m_paused = false;
 };

@@ -358,3 +358,25 @@ TEST_F(PageMediaTest, ControlsSeekAndPause)
     bridgeOf(media)->command(7, QStringLiteral("play"), 0); // no such object: nothing happens
     bridgeOf(media)->command(0, QStringLiteral("seek"), -5);
 }
+
+TEST_F(PageMediaTest, PagesEditedIntoGarbageStayBounded)
+{
+    PageMedia media(&m_window, nullptr, true);
+    // Forty objects: the first sixteen play.
+    QVariantList many;
+    for (int i = 0; i < 40; ++i)
+        many << music(i, s_music);
+    bridgeOf(media)->setObjects(many);
+    EXPECT_EQ(media.objectIds().size(), 16);
+    EXPECT_EQ(media.objectIds().first(), 0);
+    media.clear();
+
+    // A box far beyond the window is cut to the window; a region partly off it is not.
+    bridgeOf(media)->setObjects({movie(0, s_solid, rect(-50000, -50000, 99999, 99999)),
+                                 movie(1, s_solid, rect(-100, 300, 400, 300))});
+    ASSERT_TRUE(media.player(0) && media.player(1));
+    EXPECT_EQ(media.player(0)->box()->geometry(), QRect(0, 0, 640, 480));
+    EXPECT_EQ(media.player(1)->box()->geometry(), QRect(-100, 300, 400, 300));
+    EXPECT_TRUE(waitUntil([&] { return media.player(0)->pipeline().playing(); }));
+    EXPECT_EQ(media.player(0)->box()->videoRect(), QRect(0, 0, 640, 480));
+}
