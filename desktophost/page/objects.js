@@ -9,6 +9,9 @@ var MEDIA_PLAYER = "22d6f312-b0f6-11d0-94ab-0080c74c7e95";
 var FLASH_PLAYER = "d27cdb6e-ae6d-11cf-96b8-444553540000";
 // The strip of the tracker and the buttons below a movie that asks for them.
 var CONTROLS_HEIGHT = 28;
+// The page the program writes holds one movie and the music; one edited into garbage may hold
+// thousands of objects.
+var MAX_OBJECTS = 16;
 var RUFFLE = "velisto://desktop/app/ruffle/";
 
 // ---- what the markup says (no page needed: the tests run these alone) ----------------------
@@ -561,6 +564,8 @@ function findObjects()
             continue;
         var kind = kindOf(element.getAttribute("classid"));
         if (!kind || isInsideObject(element.parentNode))
+            continue;
+        if ((kind === "flash" ? flashes : movies).length >= MAX_OBJECTS)
             continue;
         element.dataset.velisto = kind;
         var params = paramsOf(element);

@@ -350,3 +350,25 @@ TEST_F(MediaHostTest, MusicOnlyOnThePrimaryMonitor)
     EXPECT_TRUE(m_s.waitForColour(QPoint(512 + 232, 340), Red));
     EXPECT_TRUE(m_s.consoleErrors().isEmpty());
 }
+
+// A page edited into garbage with forty Flash objects: sixteen are tried, the rest left alone.
+TEST_F(MediaHostTest, ManyObjectsAreCapped)
+{
+    QByteArray flash = golden("scheme4_flash.htm");
+    const QByteArray head = flash.left(flash.indexOf("<OBJECT"));
+    flash = flash.mid(flash.indexOf("<OBJECT"));
+    flash.truncate(flash.indexOf("</OBJECT>") + 11);
+    flash.replace("C:/Movies/a.SWF", QFile::encodeName(m_media + QStringLiteral("/gone.swf")));
+    flash.replace("WIDTH: 1024px; HEIGHT: 768px", "WIDTH: 20px; HEIGHT: 20px");
+    QByteArray page = head;
+    for (int i = 0; i < 40; ++i)
+        page += flash;
+    page += "</BODY>\r\n</HTML>\r\n";
+    const QString path = m_s.writeSystemFile(QStringLiteral("wallpaper2.htm"), page);
+    m_s.activeDeskTop(path);
+    ASSERT_TRUE(m_s.waitForConsole(QStringLiteral("flash 15 failed"), 30000));
+    QThread::msleep(1500);
+    EXPECT_FALSE(m_s.waitForConsole(QStringLiteral("flash 16 failed"), 100));
+    EXPECT_GT(m_s.hostPid(), 0);
+    EXPECT_TRUE(m_s.consoleErrors().isEmpty());
+}
