@@ -21,13 +21,15 @@ namespace
 // thousands of objects, each a pipeline and threads.
 constexpr int MaxObjects = 16;
 
-// Page pixels as they come from the page, [x, y, width, height]; the covering whole pixels.
-QRect rectOf(const QVariant &value)
+// Page pixels as they come from the page, [x, y, width, height], in the window's device pixels
+// (the X windows' own); the covering whole pixels.
+QRect rectOf(const QVariant &value, qreal ratio)
 {
     const QVariantList v = value.toList();
     if (v.size() != 4)
         return {};
-    const QRectF r(v.at(0).toDouble(), v.at(1).toDouble(), v.at(2).toDouble(), v.at(3).toDouble());
+    const QRectF r(v.at(0).toDouble() * ratio, v.at(1).toDouble() * ratio,
+                   v.at(2).toDouble() * ratio, v.at(3).toDouble() * ratio);
     if (!r.isValid() || r.width() > 1e5 || r.height() > 1e5 || qAbs(r.x()) > 1e5 ||
         qAbs(r.y()) > 1e5)
         return {};
@@ -123,7 +125,7 @@ QRect PageMedia::bounded(const QRect &area) const
     // without end.
     if (!m_window)
         return area;
-    const QRect window = m_window->rect();
+    const QRect window(QPoint(0, 0), m_window->size() * m_window->devicePixelRatioF());
     const QRect reach = window.adjusted(-window.width() / 2, -window.height() / 2,
                                         window.width() / 2, window.height() / 2);
     return reach.contains(area) ? area : area.intersected(window);
@@ -131,6 +133,7 @@ QRect PageMedia::bounded(const QRect &area) const
 
 void PageMedia::apply(const QVariantList &objects)
 {
+    const qreal ratio = m_window ? m_window->devicePixelRatioF() : 1.0;
     QSet<int> present;
     for (const QVariant &entry : objects) {
         const QVariantMap object = entry.toMap();
@@ -175,11 +178,11 @@ void PageMedia::apply(const QVariantList &objects)
         }
         QList<QRect> holes;
         for (const QVariant &hole : object.value(QStringLiteral("holes")).toList()) {
-            const QRect r = rectOf(hole);
+            const QRect r = rectOf(hole, ratio);
             if (!r.isEmpty())
                 holes << r;
         }
-        player->setArea(bounded(rectOf(object.value(QStringLiteral("area")))), holes);
+        player->setArea(bounded(rectOf(object.value(QStringLiteral("area")), ratio)), holes);
     }
     m_silent.intersect(present);
     for (const int id : m_players.keys()) {
