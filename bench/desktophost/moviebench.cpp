@@ -6,7 +6,7 @@
 // draws what both send it.
 //
 //   movie_bench [--width 1920] [--height 1080] [--seconds 15] [--rounds 2] [--tracker]
-//               [--shot file.png]
+//               [--window-manager] [--shot file.png]
 //
 // Run it through bench/desktophost/movie-bench.
 
@@ -145,15 +145,20 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    HostSession s(screen);
+    // No window manager by default: under one, gst-launch's own window gets a frame and is
+    // pushed to fit the screen, which costs it a good third more; the host's desktop window
+    // is the same either way.
+    const bool windowManager = args.contains(QStringLiteral("--window-manager"));
+    HostSession s(screen, windowManager);
     if (!s.ready()) {
         std::fprintf(stderr, "movie_bench: Xvfb or openbox did not start\n");
         return 1;
     }
     const QList<qint64> server = childrenNamed("Xvfb");
-    std::printf("screen %dx%d, X server with%s XVideo, %d s a measure, %d rounds, tracker %s\n",
+    std::printf("screen %dx%d, X server with%s XVideo, %s window manager, %d s a measure, %d "
+                "rounds, tracker %s\n",
                 screen.width(), screen.height(), hasExtension(s.x(), "XVideo") ? "" : "out",
-                seconds, rounds, tracker ? "on" : "off");
+                windowManager ? "a" : "no", seconds, rounds, tracker ? "on" : "off");
 
     // The page: the whole-screen movie object as the main program writes it (scheme 4).
     QFile golden(QStringLiteral(VELISTO_GOLDEN) + QStringLiteral("/scheme0_music.htm"));
