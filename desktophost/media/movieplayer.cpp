@@ -33,6 +33,13 @@ QRect MoviePlayer::fitted(QSize video, const QRect &area)
         return {};
     QSize size = video.scaled(area.size(), Qt::KeepAspectRatio);
     size = size.boundedTo(area.size()).expandedTo(QSize(1, 1));
+    // A picture that would shrink by less than a twentieth keeps its size and loses its edges
+    // to the box instead (the strip of the controls below a whole-screen movie): without the
+    // X server's video scaling, shrinking a large picture by so little costs a good share of
+    // a core for no visible gain, and the picture stays sharp.
+    if (size.width() < video.width() && size.width() * 20 >= video.width() * 19 &&
+        size.height() * 20 >= video.height() * 19)
+        size = video;
     return QRect(area.x() + (area.width() - size.width()) / 2,
                  area.y() + (area.height() - size.height()) / 2, size.width(), size.height());
 }

@@ -40,7 +40,8 @@ public:
     // "starting", "playing", "paused", "ended" or "failed".
     QString stateName() const;
 
-    // The largest rectangle of `video`'s shape inside `area`, centred.
+    // The largest rectangle of `video`'s shape inside `area`, centred; a picture only a little
+    // larger than the area keeps its own size, centred, its edges cut off by the box.
     static QRect fitted(QSize video, const QRect &area);
 
 Q_SIGNALS:

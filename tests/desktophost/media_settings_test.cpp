@@ -106,12 +106,14 @@ TEST(MoviePlayer, PictureKeepsItsShapeCentredInTheArea)
         QRect area;
         QRect fitted;
     } cases[] = {
-        {{1920, 1080}, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}}, // the same: drawn 1:1
-        {{160, 120}, {0, 0, 1024, 768}, {0, 0, 1024, 768}},     // 4:3 in 4:3, scaled up
-        {{1920, 1080}, {0, 0, 1024, 768}, {0, 96, 1024, 576}},  // wide: bars above and below
-        {{120, 160}, {10, 20, 400, 300}, {97, 20, 225, 300}},   // tall: bars at the sides
-        {{160, 120}, {0, 0, 0, 0}, {}},                         // no area
-        {{}, {0, 0, 400, 300}, {}},                             // no pictures
+        {{1920, 1080}, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}},   // the same: drawn 1:1
+        {{160, 120}, {0, 0, 1024, 768}, {0, 0, 1024, 768}},       // 4:3 in 4:3, scaled up
+        {{1920, 1080}, {0, 0, 1024, 768}, {0, 96, 1024, 576}},    // wide: bars above and below
+        {{120, 160}, {10, 20, 400, 300}, {97, 20, 225, 300}},     // tall: bars at the sides
+        {{1920, 1080}, {0, 0, 1920, 1052}, {0, -14, 1920, 1080}}, // a little too large: cut
+        {{1920, 1080}, {0, 0, 1820, 1080}, {0, 28, 1820, 1023}},  // a twentieth more: scaled
+        {{160, 120}, {0, 0, 0, 0}, {}},                           // no area
+        {{}, {0, 0, 400, 300}, {}},                               // no pictures
     };
     for (const auto &c : cases)
         EXPECT_EQ(MoviePlayer::fitted(c.video, c.area), c.fitted) << c.video.width();
