@@ -1,6 +1,9 @@
 #include "activedesktopstore.h"
 
 #include "core/registry/registry.h"
+#include "desktophostlink.h"
+
+#include <sys/stat.h>
 
 namespace quillon
 {
@@ -58,6 +61,14 @@ int ActiveDesktopStore::setDesktopItemOptions(const ComponentsOptions &options)
     return 0;
 }
 
+bool ActiveDesktopStore::shows() const
+{
+    struct stat st {
+    };
+    return m_options.activeDesktop != 0 && !m_wallpaper.empty() &&
+           ::stat(m_wallpaper.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int ActiveDesktopStore::applyChanges()
 {
     Key key = Key::create(Root::CurrentUser, keyPath());
@@ -69,6 +80,8 @@ int ActiveDesktopStore::applyChanges()
         status = WriteRegistryValue(key, "ActiveDesktop", RegDword,
                                     std::int64_t(m_options.activeDesktop));
     key.close();
+    // The desktop host renders what Explorer rendered: it looks again now.
+    DesktopHostLink::stateChanged(shows());
     return status;
 }
 

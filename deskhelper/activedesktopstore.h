@@ -30,6 +30,10 @@ public:
     int setDesktopItemOptions(const ComponentsOptions &options);
     int applyChanges();
 
+    // Whether the desktop shows anything once the changes are applied: the Active Desktop on and
+    // its wallpaper an existing file.
+    bool shows() const;
+
     static const char *keyPath()
     {
         return "Software\\Microsoft\\Internet Explorer\\Desktop\\General";

@@ -1,0 +1,320 @@
+// What the slideshow costs in the real host on a 1920 x 1080 screen rendered in software:
+// frame rate during each transition (measured inside the page), CPU of all host processes while
+// a picture stands, and memory over 200 picture changes.
+//
+//   slideshow_bench [--effects 0,6,24] [--idle-seconds 60] [--changes 200] [--skip-memory]
+//                   [--host-env NAME=VALUE ...]
+//
+// Needs Xvfb and openbox; run it through bench/desktophost/slideshow-bench, which sets the
+// environment the tests use.
+
+#include "hostsession.h"
+
+#include "core/appstate.h"
+#include "tests/support/scriptedprompter.h"
+#include "wallpaper/activepagewriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+
+// Frame times of every transition, from requestAnimationFrame inside the page.
+const char *const FrameMeter = R"(
+(function () {
+    var on = false, last = 0, times = [];
+    function tick(now) {
+        if (!on)
+            return;
+        if (last)
+            times.push(now - last);
+        last = now;
+        requestAnimationFrame(tick);
+    }
+    document.addEventListener("lumarotransitionstart", function (e) {
+        console.info("slideshow start " + e.detail.effect + " " + e.detail.index);
+        on = true;
+        last = 0;
+        times = [];
+        requestAnimationFrame(tick);
+    });
+    document.addEventListener("lumarotransitionend", function (e) {
+        on = false;
+        times.sort(function (a, b) { return a - b; });
+        var sum = times.reduce(function (a, b) { return a + b; }, 0);
+        var at = function (q) { return times.length ? times[Math.min(times.length - 1, Math.floor(times.length * q))] : 0; };
+        console.info("slideshow end " + e.detail.effect + " " + e.detail.index + " frames " +
+                     times.length + " fps " + (times.length ? 1000 * times.length / sum : 0).toFixed(1) +
+                     " p50 " + at(0.5).toFixed(1) + " p90 " + at(0.9).toFixed(1) +
+                     " max " + at(1).toFixed(1));
+    });
+})();
+)";
+
+struct Options {
+    QList<int> effects;
+    int idleSeconds = 60;
+    int changes = 200;
+    bool memory = true;
+    QStringList hostEnv;
+};
+
+// Photographs stand-ins: smooth gradients with detail, as JPEG, so decoding costs what it does.
+QStringList makePictures(const QString &folder, int count)
+{
+    QDir().mkpath(folder);
+    QStringList out;
+    QRandomGenerator random(7);
+    for (int i = 0; i < count; ++i) {
+        QImage image(1920, 1080, QImage::Format_RGB32);
+        QPainter p(&image);
+        QLinearGradient g(0, 0, 1920, 1080);
+        g.setColorAt(0, QColor::fromHsv((i * 67) % 360, 200, 230));
+        g.setColorAt(1, QColor::fromHsv((i * 67 + 140) % 360, 160, 90));
+        p.fillRect(image.rect(), g);
+        for (int k = 0; k < 400; ++k) {
+            p.setBrush(QColor::fromHsv(random.bounded(360), 180, random.bounded(80, 255)));
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QPoint(random.bounded(1920), random.bounded(1080)), random.bounded(4, 60),
+                          random.bounded(4, 60));
+        }
+        p.end();
+        const QString path = folder + QStringLiteral("/picture%1.jpg").arg(i);
+        image.save(path, "JPG", 90);
+        out << path;
+    }
+    return out;
+}
+
+class Bench
+{
+public:
+    Bench() : session(QSize(1920, 1080))
+    {
+        state.appDir = HostSession::appDir();
+        state.windowsDir = session.windowsDir();
+        state.movieBackColor = 0;
+        settings.scheme = Scheme::Slideshow;
+        settings.randomBegin = 0;
+        settings.stretchPic = 1;
+        settings.screen = session.screenSize();
+        session.setHostEnvironment(QStringLiteral("VELISTO_DESKTOP_INJECT"),
+                                   session.writeFile(QStringLiteral("meter.js"), FrameMeter));
+    }
+
+    bool apply()
+    {
+        ActivePageWriter writer(state, prompter);
+        if (writer.write(settings) != ActivePageWriter::Result::Written)
+            return false;
+        const QString target = session.systemDir() + QStringLiteral("/Files.js");
+        QFile::remove(target);
+        QFile::copy(HostSession::appDir() + QStringLiteral("Files.js"), target);
+        session.clearConsole();
+        return session.activeDeskTop(writer.pagePath()) == 1;
+    }
+
+    // The "slideshow end" lines so far, each split into words after "slideshow end ".
+    QList<QStringList> ends() const
+    {
+        QList<QStringList> out;
+        for (const QString &line : session.consoleLines()) {
+            const QString message = line.section(QLatin1Char('\t'), 3);
+            if (message.startsWith(QLatin1String("slideshow end ")))
+                out << message.mid(14).split(QLatin1Char(' '));
+        }
+        return out;
+    }
+
+    // CPU time of the host and all its helper processes, in clock ticks.
+    qint64 cpuTicks() const
+    {
+        qint64 total = 0;
+        for (qint64 pid : session.hostProcessTree()) {
+            QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray stat = f.readAll();
+            // Fields after the command name, which may hold blanks, closed by the last ")".
+            const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 12)
+                total += fields.at(11).toLongLong() + fields.at(12).toLongLong();
+        }
+        return total;
+    }
+
+    // Proportional (shared pages split between the processes) and resident memory, in MB.
+    std::pair<double, double> memory() const
+    {
+        double pss = 0, rss = 0;
+        for (qint64 pid : session.hostProcessTree()) {
+            QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &line : f.readAll().split('\n')) {
+                const QList<QByteArray> w = line.simplified().split(' ');
+                if (w.size() >= 2 && w.at(0) == "Pss:")
+                    pss += w.at(1).toDouble() / 1024;
+                if (w.size() >= 2 && w.at(0) == "Rss:")
+                    rss += w.at(1).toDouble() / 1024;
+            }
+        }
+        return {pss, rss};
+    }
+
+    HostSession session;
+    AppState state;
+    ActivePageSettings settings;
+    ScriptedPrompter prompter;
+};
+
+bool waitForEnds(const Bench &b, int count, int ms)
+{
+    return HostSession::waitUntil([&] { return b.ends().size() >= count; }, ms);
+}
+
+int frameRates(Bench &b, const Options &o)
+{
+    std::printf("\nTransition frame rate, 1920x1080, software rendering (3 s transitions)\n");
+    std::printf("%-8s %8s %8s %8s %8s %8s\n", "effect", "frames", "fps", "p50 ms", "p90 ms",
+                "max ms");
+    double worst = 1e9;
+    for (int effect : o.effects) {
+        b.settings.tranMethod = effect;
+        b.settings.filterTime = QStringLiteral("3");
+        b.settings.delayTime = QStringLiteral("1");
+        if (!b.apply() || !waitForEnds(b, 3, 40000)) {
+            std::printf("%-8d no transition seen\n", effect);
+            continue;
+        }
+        // The second change's numbers: the first transition also pays for warming up.
+        const QStringList w = b.ends().at(2);
+        const auto value = [&](const char *name) {
+            const qsizetype i = w.indexOf(QLatin1String(name));
+            return i >= 0 ? w.value(i + 1) : QString();
+        };
+        std::printf("%-8s %8s %8s %8s %8s %8s\n", qPrintable(w.value(0)),
+                    qPrintable(value("frames")), qPrintable(value("fps")), qPrintable(value("p50")),
+                    qPrintable(value("p90")), qPrintable(value("max")));
+        worst = std::min(worst, value("fps").toDouble());
+        std::fflush(stdout);
+    }
+    std::printf("lowest: %.1f fps (target >= 30)\n", worst);
+    return 0;
+}
+
+void idleCpu(Bench &b, const Options &o)
+{
+    b.settings.tranMethod = 24;
+    b.settings.filterTime = QStringLiteral("3");
+    b.settings.delayTime = QString::number(o.idleSeconds + 60);
+    if (!b.apply() || !waitForEnds(b, 1, 40000)) {
+        std::printf("\nidle CPU: the page did not start\n");
+        return;
+    }
+    QThread::sleep(5); // settle after the first picture
+    const long hz = sysconf(_SC_CLK_TCK);
+    const qint64 before = b.cpuTicks();
+    QElapsedTimer clock;
+    clock.start();
+    QThread::sleep(o.idleSeconds);
+    const qint64 used = b.cpuTicks() - before;
+    const double seconds = clock.elapsed() / 1000.0;
+    std::printf("\nCPU of the host's processes between transitions: %.2f %% of one core over "
+                "%.0f s (target <= 2 %%); %d processes\n",
+                100.0 * double(used) / double(hz) / seconds, seconds,
+                int(b.session.hostProcessTree().size()));
+}
+
+void memoryGrowth(Bench &b, const Options &o)
+{
+    b.settings.tranMethod = 23; // every kind of transition, canvas ones included
+    b.settings.filterTime = QStringLiteral("0.3");
+    b.settings.delayTime = QStringLiteral("1");
+    if (!b.apply()) {
+        std::printf("\nmemory: the page did not start\n");
+        return;
+    }
+    std::printf("\nMemory of the host's processes (PSS / RSS sum, MB) over picture changes "
+                "(1 s delay, 0.3 s random transitions)\n");
+    std::pair<double, double> at50{0, 0}, last{0, 0};
+    for (int mark : {1, 10, 50, 100, 150, o.changes}) {
+        if (mark > o.changes)
+            continue;
+        // The first "end" is the first picture; change n ends with line n + 1.
+        if (!waitForEnds(b, mark + 1, (mark + 5) * 5000)) {
+            std::printf("  stopped before change %d (%d seen)\n", mark, int(b.ends().size()) - 1);
+            return;
+        }
+        last = b.memory();
+        if (mark == 50)
+            at50 = last;
+        std::printf("  after change %4d: PSS %7.1f  RSS %7.1f\n", mark, last.first, last.second);
+        std::fflush(stdout);
+    }
+    std::printf("after %d changes: %.1f MB PSS (target <= 400); growth from change 50: %+.1f MB "
+                "PSS, %+.1f MB RSS\n",
+                o.changes, last.first, last.first - at50.first, last.second - at50.second);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Options o;
+    for (int e = 0; e <= 24; ++e)
+        if (e != 23)
+            o.effects << e;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString a = args.at(i);
+        if (a == QLatin1String("--effects") && i + 1 < args.size()) {
+            o.effects.clear();
+            for (const QString &e : args.at(++i).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                o.effects << e.toInt();
+        } else if (a == QLatin1String("--idle-seconds") && i + 1 < args.size()) {
+            o.idleSeconds = args.at(++i).toInt();
+        } else if (a == QLatin1String("--changes") && i + 1 < args.size()) {
+            o.changes = args.at(++i).toInt();
+        } else if (a == QLatin1String("--skip-memory")) {
+            o.memory = false;
+        } else if (a == QLatin1String("--host-env") && i + 1 < args.size()) {
+            o.hostEnv << args.at(++i);
+        } else {
+            std::fprintf(stderr, "unknown argument %s\n", qPrintable(a));
+            return 2;
+        }
+    }
+
+    Bench b;
+    if (!b.session.ready()) {
+        std::fprintf(stderr, "no X server or window manager\n");
+        return 1;
+    }
+    for (const QString &kv : o.hostEnv)
+        b.session.setHostEnvironment(kv.section(QLatin1Char('='), 0, 0),
+                                     kv.section(QLatin1Char('='), 1));
+    b.state.slideList = makePictures(b.session.root() + QStringLiteral("/pictures"), 6);
+    std::printf("Slideshow in velisto-desktop, QTWEBENGINE_CHROMIUM_FLAGS=\"%s\"%s%s\n",
+                qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").constData(),
+                o.hostEnv.isEmpty() ? "" : ", host environment: ",
+                qPrintable(o.hostEnv.join(QLatin1Char(' '))));
+    if (!o.effects.isEmpty())
+        frameRates(b, o);
+    if (o.idleSeconds > 0)
+        idleCpu(b, o);
+    if (o.memory && o.changes > 0)
+        memoryGrowth(b, o);
+    return 0;
+}

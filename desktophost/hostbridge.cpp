@@ -1,0 +1,18 @@
+#include "hostbridge.h"
+
+namespace velisto::desktophost
+{
+
+HostBridge::HostBridge(int screen, QObject *parent) : QObject(parent), m_screen(screen)
+{
+}
+
+void HostBridge::setPaused(bool paused)
+{
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    Q_EMIT pausedChanged(paused);
+}
+
+} // namespace velisto::desktophost

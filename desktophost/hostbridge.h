@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+namespace velisto::desktophost
+{
+
+// The host's own object on each page's web channel ("host"): which monitor the page is on and
+// whether it is paused (a full-screen window above it, or the screen locked).
+class HostBridge : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int screen READ screen CONSTANT)
+    Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
+public:
+    explicit HostBridge(int screen, QObject *parent = nullptr);
+
+    int screen() const { return m_screen; }
+    bool paused() const { return m_paused; }
+    void setPaused(bool paused);
+
+Q_SIGNALS:
+    void pausedChanged(bool paused);
+
+private:
+    int m_screen;
+    bool m_paused = false;
+};
+
+} // namespace velisto::desktophost

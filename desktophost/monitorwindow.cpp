@@ -1,0 +1,200 @@
+#include "monitorwindow.h"
+
+#include "desktopwindowhints.h"
+#include "hostbridge.h"
+#include "hostpage.h"
+#include "hostprofile.h"
+#include "pictureview.h"
+
+#ifdef VELISTO_HAVE_PAGEMEDIA
+#include "desktophost/media/pagemedia.h"
+#endif
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QWebChannel>
+#include <QWebEngineView>
+#include <QWindow>
+
+namespace velisto::desktophost
+{
+
+namespace
+{
+
+// A page whose renderer keeps dying is left alone after this many new starts.
+constexpr int MaxCrashReloads = 3;
+
+} // namespace
+
+MonitorWindow::MonitorWindow(QScreen *screen, int index, const ConsoleLog &log,
+                             const FileAccessPolicy *policy)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                           Qt::WindowStaysOnBottomHint),
+      m_screen(screen), m_index(index), m_log(log), m_policy(policy),
+      m_stack(new QStackedLayout(this)), m_picture(new PictureView(this))
+{
+    setAttribute(Qt::WA_X11NetWmWindowTypeDesktop);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowTitle(QStringLiteral("Velisto Desktop %1").arg(index));
+    setFocusPolicy(Qt::NoFocus);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_picture);
+
+    setGeometry(screen->geometry());
+    winId(); // the native window now, so its hints are in place before it is first mapped
+    // Qt hands the window type to a native window only when the attribute changes after it exists.
+    setAttribute(Qt::WA_X11NetWmWindowTypeDesktop, false);
+    setAttribute(Qt::WA_X11NetWmWindowTypeDesktop, true);
+    if (windowHandle())
+        windowHandle()->setScreen(screen);
+    DesktopWindowHints::apply(this);
+    connect(screen, &QScreen::geometryChanged, this, &MonitorWindow::followScreen);
+}
+
+MonitorWindow::~MonitorWindow()
+{
+    dropPage();
+}
+
+void MonitorWindow::followScreen()
+{
+    if (!m_screen || geometry() == m_screen->geometry())
+        return;
+    const bool resized = size() != m_screen->geometry().size();
+    setGeometry(m_screen->geometry());
+    // The page lays itself out for the monitor's size when it starts.
+    if (resized && m_page && isVisible()) {
+#ifdef VELISTO_HAVE_PAGEMEDIA
+        m_media->clear();
+#endif
+        m_page->load(m_url);
+    }
+}
+
+void MonitorWindow::place()
+{
+    followScreen();
+    if (!isVisible()) {
+        // Qt writes its own idea of the window's type and states while it creates the window;
+        // ours go on last, before the window manager sees the window mapped.
+        DesktopWindowHints::apply(this);
+        show();
+    }
+    // With a window manager the desktop type keeps it at the bottom; without one we go there.
+    if (!DesktopWindowHints::windowManagerRuns())
+        lower();
+}
+
+void MonitorWindow::showPage(HostProfile *profile, const QUrl &url)
+{
+    // Every apply gets a page of its own, in a renderer of its own: a renderer that the last
+    // page keeps busy (a script that never returns) cannot hold up the next, and nothing the
+    // last load kept stands in for the files the program has just rewritten.
+    dropPage();
+    {
+        m_view = new QWebEngineView(this);
+        m_view->setFocusPolicy(Qt::NoFocus);
+        m_view->setContextMenuPolicy(Qt::NoContextMenu);
+        m_page = new HostPage(profile->profile(), m_index, m_log, m_view);
+        m_channel = new QWebChannel(m_page);
+        m_bridge = new HostBridge(m_index, m_channel);
+        m_channel->registerObject(QStringLiteral("host"), m_bridge);
+#ifdef VELISTO_HAVE_PAGEMEDIA
+        if (!m_media) {
+            // Only the primary monitor's page plays the background music.
+            const bool primary = m_screen && m_screen == QGuiApplication::primaryScreen();
+            m_media = new PageMedia(this, m_policy, primary, this);
+        }
+        m_channel->registerObject(QStringLiteral("media"), m_media->bridge());
+#endif
+        m_page->setWebChannel(m_channel);
+        m_view->setPage(m_page);
+        connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+                [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                    if (status == QWebEnginePage::NormalTerminationStatus)
+                        return;
+                    m_log.append(m_index, ConsoleLog::Level::Error, QStringLiteral("host"), 0,
+                                 QStringLiteral("page renderer ended (status %1, code %2)")
+                                     .arg(int(status))
+                                     .arg(code));
+                    if (m_crashReloads++ < MaxCrashReloads && m_page)
+                        QTimer::singleShot(1000, m_page, [this] { m_page->load(m_url); });
+                });
+        m_stack->addWidget(m_view);
+    }
+#ifdef VELISTO_HAVE_PAGEMEDIA
+    m_media->clear();
+#endif
+    if (m_paused)
+        setPaused(false);
+    m_crashReloads = 0;
+    m_url = url;
+    m_picture->setImage(QImage());
+    m_stack->setCurrentWidget(m_view);
+    m_page->load(url);
+    place();
+}
+
+void MonitorWindow::showPicture(const QImage &picture)
+{
+    dropPage();
+    m_picture->setImage(picture);
+    m_stack->setCurrentWidget(m_picture);
+    place();
+}
+
+void MonitorWindow::showNothing()
+{
+    hide();
+    dropPage();
+    m_picture->setImage(QImage());
+}
+
+void MonitorWindow::dropPage()
+{
+    if (!m_view)
+        return;
+#ifdef VELISTO_HAVE_PAGEMEDIA
+    m_media->clear();
+#endif
+    // Freeing the view ends its renderer: a hidden desktop costs nothing.
+    m_stack->removeWidget(m_view);
+    delete m_view;
+    m_view = nullptr;
+    m_page = nullptr;
+    m_channel = nullptr;
+    m_bridge = nullptr;
+    m_paused = false;
+}
+
+void MonitorWindow::setPaused(bool paused)
+{
+    if (!m_page) {
+        m_paused = false;
+        return;
+    }
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    m_bridge->setPaused(paused);
+#ifdef VELISTO_HAVE_PAGEMEDIA
+    m_media->setPaused(paused);
+#endif
+    // Chromium freezes only a page it considers hidden; covered, it is.
+    if (paused) {
+        m_page->setVisible(false);
+        m_page->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+    } else {
+        m_page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+        m_page->setVisible(true);
+    }
+}
+
+} // namespace velisto::desktophost
