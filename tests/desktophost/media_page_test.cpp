@@ -173,9 +173,14 @@ TEST_F(PageMediaTest, MoviePlaysInItsBoxOnTheBackColour)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->box()->geometry(), QRect(40, 30, 400, 240));
     EXPECT_EQ(p->box()->videoRect(), QRect(40, 0, 320, 240));
-    EXPECT_TRUE(waitUntil([&] {
-        return near(screenAt({240, 150}), Qt::green);
-    })) << screenAt({240, 150}).name().toStdString(); // the movie
+    // The first picture may reach the window before the box has its bars; wait for the whole
+    // layout, then check each part.
+    waitUntil([&] {
+        return near(screenAt({240, 150}), Qt::green) && near(screenAt({50, 150}), Qt::blue) &&
+               near(screenAt({430, 150}), Qt::blue);
+    });
+    EXPECT_TRUE(near(screenAt({240, 150}), Qt::green))
+        << screenAt({240, 150}).name().toStdString(); // the movie
     EXPECT_TRUE(near(screenAt({50, 150}), Qt::blue)) << screenAt({50, 150}).name().toStdString();
     EXPECT_TRUE(near(screenAt({430, 150}), Qt::blue));
     EXPECT_TRUE(near(screenAt({20, 150}), Qt::red)); // the window outside the box
