@@ -23,6 +23,7 @@ var layers = [];    // two <img>; layers[shown] is on screen
 var shown = -1;     // index into layers, -1 while nothing is shown
 var shownFile = -1; // index into s.files of the picture on screen
 var canvas = null;  // transition surface, only while a transition runs
+var frame = null;   // the new picture as the area shows it, off screen, same lifetime
 var box = {left : 0, top : 0, width : 1, height : 1};
 var timer = 0;
 var busy = false; // a change (load or transition) is under way
@@ -440,7 +441,7 @@ function shuffled(n)
 
 // Returns paint(p0, p1), which puts onto the canvas what turns new between progress p0 and
 // p1 (0..1) through copy(x, y, w, h); the calls up to 1 cover the whole area.
-function effectPainter(effect, W, H, copy, ctx, frame)
+function effectPainter(effect, W, H, copy, ctx)
 {
     var round = Math.round;
     var span = function(p, length) { return round(p * length); };
@@ -511,8 +512,7 @@ function effectPainter(effect, W, H, copy, ctx, frame)
     };
     // Pixel by pixel in a random order; the new pixels are put in one go per frame.
     var dissolve = function() {
-        var fctx = frame.getContext("2d");
-        var source = new Uint32Array(fctx.getImageData(0, 0, W, H).data.buffer);
+        var source = new Uint32Array(frame.getContext("2d").getImageData(0, 0, W, H).data.buffer);
         var image = ctx.createImageData(W, H);
         var out = new Uint32Array(image.data.buffer);
         var n = W * H, bits = 1;
@@ -573,7 +573,8 @@ function effectPainter(effect, W, H, copy, ctx, frame)
 function reveal(effect, layer, done)
 {
     var W = box.width, H = box.height;
-    var frame = document.createElement("canvas");
+    if (!frame)
+        frame = document.createElement("canvas");
     frame.width = W;
     frame.height = H;
     drawFrame(frame.getContext("2d", {willReadFrequently : effect === 12}), layer, W, H);
@@ -609,7 +610,7 @@ function reveal(effect, layer, done)
         if (w > 0 && h > 0)
             ctx.drawImage(frame, x, y, w, h, x, y, w, h);
     };
-    var paint = effectPainter(effect, W, H, copy, ctx, frame);
+    var paint = effectPainter(effect, W, H, copy, ctx);
     var begin = performance.now(), last = 0;
     var step = guard(function(now) {
         var p = Math.min(1, Math.max(0, (now - begin) / s.filterMs));
