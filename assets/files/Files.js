@@ -441,7 +441,7 @@ function shuffled(n)
 
 // Returns paint(p0, p1), which puts onto the canvas what turns new between progress p0 and
 // p1 (0..1) through copy(x, y, w, h); the calls up to 1 cover the whole area.
-function effectPainter(effect, W, H, copy, ctx)
+function effectPainter(effect, W, H, copy, ctx, frame)
 {
     var round = Math.round;
     var span = function(p, length) { return round(p * length); };
@@ -510,36 +510,32 @@ function effectPainter(effect, W, H, copy, ctx)
             }
         };
     };
-    // Pixel by pixel in a random order; the new pixels are put in one go per frame.
+    // Pixel by pixel in a random order, through a 256 x 256 mask of random ranks repeated over
+    // the area: each frame opens the mask's next pixels and lays the new picture through it.
+    // Nothing of the area's size is allocated, so nothing piles up for the collector.
     var dissolve = function() {
-        var source = new Uint32Array(frame.getContext("2d").getImageData(0, 0, W, H).data.buffer);
-        var image = ctx.createImageData(W, H);
-        var out = new Uint32Array(image.data.buffer);
-        var n = W * H, bits = 1;
-        while ((1 << bits) < n)
-            ++bits;
-        var mask = (1 << bits) - 1, half = bits >> 1, seed = Math.floor(Math.random() * mask);
-        // A bijection of [0, 2^bits) (add, odd multiply, xor-shift), so no order table of
-        // millions of entries is needed; values past n are skipped.
-        var permute = function(x) {
-            x = (x + seed) & mask;
-            x = Math.imul(x, 0x2C1B3C6D) & mask;
-            x ^= x >>> half;
-            x = Math.imul(x, 0x297A2D39) & mask;
-            x ^= x >>> half;
-            return x;
-        };
-        var walk = 0, done = 0;
+        var side = 256, count = side * side;
+        var order = shuffled(count);
+        var mask = document.createElement("canvas");
+        mask.width = side;
+        mask.height = side;
+        var mctx = mask.getContext("2d");
+        var image = mctx.createImageData(side, side);
+        var done = 0;
         return function(p0, p1) {
-            var target = p1 >= 1 ? n : round(p1 * n);
-            while (done < target) {
-                var v = permute(walk++);
-                if (v < n) {
-                    out[v] = source[v];
-                    ++done;
-                }
-            }
-            ctx.putImageData(image, 0, 0);
+            var target = p1 >= 1 ? count : round(p1 * count);
+            for (; done < target; ++done)
+                image.data[order[done] * 4 + 3] = 255;
+            mctx.putImageData(image, 0, 0);
+            // Tiles drawn one by one rather than as a pattern: a pattern per frame would hold a
+            // copy of the mask until the collector runs.
+            ctx.clearRect(0, 0, W, H);
+            for (var y = 0; y < H; y += side)
+                for (var x = 0; x < W; x += side)
+                    ctx.drawImage(mask, x, y);
+            ctx.globalCompositeOperation = "source-in";
+            ctx.drawImage(frame, 0, 0);
+            ctx.globalCompositeOperation = "source-over";
         };
     };
 
@@ -577,7 +573,7 @@ function reveal(effect, layer, done)
         frame = document.createElement("canvas");
     frame.width = W;
     frame.height = H;
-    drawFrame(frame.getContext("2d", {willReadFrequently : effect === 12}), layer, W, H);
+    drawFrame(frame.getContext("2d"), layer, W, H);
     if (!canvas) {
         canvas = document.createElement("canvas");
         var st = canvas.style;
@@ -610,7 +606,7 @@ function reveal(effect, layer, done)
         if (w > 0 && h > 0)
             ctx.drawImage(frame, x, y, w, h, x, y, w, h);
     };
-    var paint = effectPainter(effect, W, H, copy, ctx);
+    var paint = effectPainter(effect, W, H, copy, ctx, frame);
     var begin = performance.now(), last = 0;
     var step = guard(function(now) {
         var p = Math.min(1, Math.max(0, (now - begin) / s.filterMs));
