@@ -23,6 +23,7 @@ var layers = [];    // two <img>; layers[shown] is on screen
 var shown = -1;     // index into layers, -1 while nothing is shown
 var shownFile = -1; // index into s.files of the picture on screen
 var canvas = null;  // transition surface, only while a transition runs
+var frame = null;   // the new picture as the area shows it, off screen, same lifetime
 var box = {left : 0, top : 0, width : 1, height : 1};
 var timer = 0;
 var busy = false; // a change (load or transition) is under way
@@ -509,37 +510,32 @@ function effectPainter(effect, W, H, copy, ctx, frame)
             }
         };
     };
-    // Pixel by pixel in a random order; the new pixels are put in one go per frame.
+    // Pixel by pixel in a random order, through a 256 x 256 mask of random ranks repeated over
+    // the area: each frame opens the mask's next pixels and lays the new picture through it.
+    // Nothing of the area's size is allocated, so nothing piles up for the collector.
     var dissolve = function() {
-        var fctx = frame.getContext("2d");
-        var source = new Uint32Array(fctx.getImageData(0, 0, W, H).data.buffer);
-        var image = ctx.createImageData(W, H);
-        var out = new Uint32Array(image.data.buffer);
-        var n = W * H, bits = 1;
-        while ((1 << bits) < n)
-            ++bits;
-        var mask = (1 << bits) - 1, half = bits >> 1, seed = Math.floor(Math.random() * mask);
-        // A bijection of [0, 2^bits) (add, odd multiply, xor-shift), so no order table of
-        // millions of entries is needed; values past n are skipped.
-        var permute = function(x) {
-            x = (x + seed) & mask;
-            x = Math.imul(x, 0x2C1B3C6D) & mask;
-            x ^= x >>> half;
-            x = Math.imul(x, 0x297A2D39) & mask;
-            x ^= x >>> half;
-            return x;
-        };
-        var walk = 0, done = 0;
+        var side = 256, count = side * side;
+        var order = shuffled(count);
+        var mask = document.createElement("canvas");
+        mask.width = side;
+        mask.height = side;
+        var mctx = mask.getContext("2d");
+        var image = mctx.createImageData(side, side);
+        var done = 0;
         return function(p0, p1) {
-            var target = p1 >= 1 ? n : round(p1 * n);
-            while (done < target) {
-                var v = permute(walk++);
-                if (v < n) {
-                    out[v] = source[v];
-                    ++done;
-                }
-            }
-            ctx.putImageData(image, 0, 0);
+            var target = p1 >= 1 ? count : round(p1 * count);
+            for (; done < target; ++done)
+                image.data[order[done] * 4 + 3] = 255;
+            mctx.putImageData(image, 0, 0);
+            // Tiles drawn one by one rather than as a pattern: a pattern per frame would hold a
+            // copy of the mask until the collector runs.
+            ctx.clearRect(0, 0, W, H);
+            for (var y = 0; y < H; y += side)
+                for (var x = 0; x < W; x += side)
+                    ctx.drawImage(mask, x, y);
+            ctx.globalCompositeOperation = "source-in";
+            ctx.drawImage(frame, 0, 0);
+            ctx.globalCompositeOperation = "source-over";
         };
     };
 
@@ -573,10 +569,11 @@ function effectPainter(effect, W, H, copy, ctx, frame)
 function reveal(effect, layer, done)
 {
     var W = box.width, H = box.height;
-    var frame = document.createElement("canvas");
+    if (!frame)
+        frame = document.createElement("canvas");
     frame.width = W;
     frame.height = H;
-    drawFrame(frame.getContext("2d", {willReadFrequently : effect === 12}), layer, W, H);
+    drawFrame(frame.getContext("2d"), layer, W, H);
     if (!canvas) {
         canvas = document.createElement("canvas");
         var st = canvas.style;

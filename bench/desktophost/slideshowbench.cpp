@@ -3,6 +3,7 @@
 // a picture stands, and memory over 200 picture changes.
 //
 //   slideshow_bench [--effects 0,6,24] [--idle-seconds 60] [--changes 200] [--skip-memory]
+//                   [--memory-effect 23]
 //                   [--host-env NAME=VALUE ...]
 //
 // Needs Xvfb and openbox; run it through bench/desktophost/slideshow-bench, which sets the
@@ -66,6 +67,7 @@ struct Options {
     int idleSeconds = 60;
     int changes = 200;
     bool memory = true;
+    int memoryEffect = 23; // every kind of transition, canvas ones included
     QStringList hostEnv;
 };
 
@@ -172,6 +174,27 @@ public:
         return {pss, rss};
     }
 
+    // Each process's name and PSS in MB, to tell which one holds the memory.
+    QString processes() const
+    {
+        QStringList out;
+        for (qint64 pid : session.hostProcessTree()) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+            if (!comm.open(QIODevice::ReadOnly) || !f.open(QIODevice::ReadOnly))
+                continue;
+            double pss = 0;
+            for (const QByteArray &line : f.readAll().split('\n')) {
+                const QList<QByteArray> w = line.simplified().split(' ');
+                if (w.size() >= 2 && w.at(0) == "Pss:")
+                    pss += w.at(1).toDouble() / 1024;
+            }
+            out << QStringLiteral("%1 %2").arg(QString::fromUtf8(comm.readAll().trimmed()))
+                       .arg(pss, 0, 'f', 0);
+        }
+        return out.join(QStringLiteral(", "));
+    }
+
     HostSession session;
     AppState state;
     ActivePageSettings settings;
@@ -238,7 +261,7 @@ void idleCpu(Bench &b, const Options &o)
 
 void memoryGrowth(Bench &b, const Options &o)
 {
-    b.settings.tranMethod = 23; // every kind of transition, canvas ones included
+    b.settings.tranMethod = o.memoryEffect;
     b.settings.filterTime = QStringLiteral("0.3");
     b.settings.delayTime = QStringLiteral("1");
     if (!b.apply()) {
@@ -246,11 +269,11 @@ void memoryGrowth(Bench &b, const Options &o)
         return;
     }
     std::printf("\nMemory of the host's processes (PSS / RSS sum, MB) over picture changes "
-                "(1 s delay, 0.3 s random transitions)\n");
+                "(1 s delay, 0.3 s transitions, effect %d)\n", o.memoryEffect);
     std::pair<double, double> at50{0, 0}, last{0, 0};
-    for (int mark : {1, 10, 50, 100, 150, o.changes}) {
+    for (int mark : {1, 10, 50, 100, 150, 200, 300, 400}) {
         if (mark > o.changes)
-            continue;
+            break;
         // The first "end" is the first picture; change n ends with line n + 1.
         if (!waitForEnds(b, mark + 1, (mark + 5) * 5000)) {
             std::printf("  stopped before change %d (%d seen)\n", mark, int(b.ends().size()) - 1);
@@ -259,7 +282,8 @@ void memoryGrowth(Bench &b, const Options &o)
         last = b.memory();
         if (mark == 50)
             at50 = last;
-        std::printf("  after change %4d: PSS %7.1f  RSS %7.1f\n", mark, last.first, last.second);
+        std::printf("  after change %4d: PSS %7.1f  RSS %7.1f  (%s)\n", mark, last.first,
+                    last.second, qPrintable(b.processes()));
         std::fflush(stdout);
     }
     std::printf("after %d changes: %.1f MB PSS (target <= 400); growth from change 50: %+.1f MB "
@@ -287,6 +311,8 @@ int main(int argc, char **argv)
             o.idleSeconds = args.at(++i).toInt();
         } else if (a == QLatin1String("--changes") && i + 1 < args.size()) {
             o.changes = args.at(++i).toInt();
+        } else if (a == QLatin1String("--memory-effect") && i + 1 < args.size()) {
+            o.memoryEffect = args.at(++i).toInt();
         } else if (a == QLatin1String("--skip-memory")) {
             o.memory = false;
         } else if (a == QLatin1String("--host-env") && i + 1 < args.size()) {

@@ -4,6 +4,3 @@ velisto_test(slideshow_test CORE
   SOURCES slideshow_test.cpp
   LIBS velisto_test_hostsession velisto_wallpaper)
 add_dependencies(slideshow_test velisto_host_programs)
-
-# The benchmark shares the host session helper defined here.
-include(${CMAKE_SOURCE_DIR}/bench/desktophost/slideshow.cmake OPTIONAL)
