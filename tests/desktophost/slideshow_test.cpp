@@ -542,7 +542,12 @@ TEST_F(SlideshowTest, MissingAndEmptyPicturesAreSkipped)
                          m.bytes(QStringLiteral("empty.jpg"), QByteArray()),
                          m.solid(QStringLiteral("green.png"), Green)};
     m.apply();
-    const QList<QColor> seen = m.colourSequence({320, 240}, {Red, Green, Yellow}, 15000, 3);
+    // The page's background shows until the first picture is decoded; after that it must
+    // never show again, since a skipped file is no picture of its own.
+    QList<QColor> seen = m.colourSequence({320, 240}, {Red, Green, Yellow}, 15000, 4);
+    if (!seen.isEmpty() && seen.front() == Yellow)
+        seen.removeFirst();
+    seen = seen.mid(0, 3);
     const QList<QColor> expected = {Red, Green, Red};
     EXPECT_EQ(seen, expected) << names(seen);
     EXPECT_EQ(m.scriptErrors().toStdString(), "");
