@@ -1,9 +1,9 @@
 #include "deskhelper/desktophostlink.h"
+#include "tests/support/privatehome.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
 #include <cstring>
@@ -24,28 +24,14 @@ using quillon::DesktopHostLink;
 class DesktopHostLinkTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/config")));
-    }
-    void TearDown() override
-    {
-        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
-        qputenv("XDG_CONFIG_HOME", m_oldConfig);
-    }
-
-    QTemporaryDir m_dir;
-    QByteArray m_oldRuntime;
-    QByteArray m_oldConfig;
+    PrivateHome m_home;
 };
 
 // A listening host hears "reload"; without one, or with a stale socket file, nothing answers.
 TEST_F(DesktopHostLinkTest, WakesARunningHostOnly)
 {
-    EXPECT_EQ(DesktopHostLink::socketPath(), m_dir.path().toStdString() + "/velisto-desktop");
+    EXPECT_EQ(DesktopHostLink::socketPath(),
+              m_home.runtimeDir().toStdString() + "/velisto-desktop");
     EXPECT_FALSE(DesktopHostLink::wake());
 
     const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -72,8 +58,8 @@ TEST_F(DesktopHostLinkTest, WakesARunningHostOnly)
 // child to reap.
 TEST_F(DesktopHostLinkTest, StartsDetachedWithoutAZombie)
 {
-    const QString out = m_dir.path() + QStringLiteral("/stat");
-    const QString script = m_dir.path() + QStringLiteral("/program with space");
+    const QString out = m_home.path() + QStringLiteral("/stat");
+    const QString script = m_home.path() + QStringLiteral("/program with space");
     QFile f(script);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("#!/bin/sh\nread line < /proc/$$/stat\necho \"$line\" > \"" + QFile::encodeName(out) +
@@ -101,7 +87,7 @@ TEST_F(DesktopHostLinkTest, StartsDetachedWithoutAZombie)
     EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
 
-    EXPECT_FALSE(DesktopHostLink::start(m_dir.path().toStdString() + "/missing"));
+    EXPECT_FALSE(DesktopHostLink::start(m_home.path().toStdString() + "/missing"));
     EXPECT_FALSE(DesktopHostLink::start(std::string()));
 }
 
@@ -120,7 +106,7 @@ TEST_F(DesktopHostLinkTest, AutostartEntryStartsTheHostWhileItShowsSomething)
               std::string::npos);
 
     ASSERT_EQ(DesktopHostLink::followAutostart(program, true), 0);
-    QFile entry(m_dir.path() + QStringLiteral("/config/autostart/velisto-desktop.desktop"));
+    QFile entry(m_home.configHome() + QStringLiteral("/autostart/velisto-desktop.desktop"));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_EQ(entry.readAll().toStdString(), shown);
 }

@@ -1,9 +1,9 @@
 #include "core/registry/registry.h"
+#include "tests/support/privatehome.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -22,8 +22,6 @@ class QuillonTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
         m_handle = dlopen(VELISTO_APPDIR "libQuillon.so", RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(m_handle, nullptr) << dlerror();
         m_set = reinterpret_cast<ActiveDeskTopFn>(dlsym(m_handle, "ActiveDeskTop"));
@@ -36,7 +34,6 @@ protected:
     {
         if (m_handle)
             dlclose(m_handle);
-        qputenv("XDG_CONFIG_HOME", m_oldConfig);
     }
 
     // The stored value as text (numbers in decimal); "-" when it is not there.
@@ -61,8 +58,7 @@ protected:
         WriteRegistryValue(key, "ActiveDesktop", RegDword, std::int64_t(active));
     }
 
-    QTemporaryDir m_config;
-    QByteArray m_oldConfig;
+    PrivateHome m_home;
     void *m_handle = nullptr;
     ActiveDeskTopFn m_set = nullptr;
     ActiveDeskTopExFn m_setEx = nullptr;
@@ -148,8 +144,8 @@ TEST_F(QuillonTest, PathsInTheCodePageUpToTheBuffer)
 // A store that cannot be opened stands for an Active Desktop object that cannot be created.
 TEST_F(QuillonTest, NoStoreNoChange)
 {
-    QDir(m_config.path()).mkpath(QStringLiteral("velisto"));
-    QFile blocker(m_config.path() + QStringLiteral("/velisto/registry"));
+    QDir(m_home.configHome()).mkpath(QStringLiteral("velisto"));
+    QFile blocker(m_home.configHome() + QStringLiteral("/velisto/registry"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_EQ(m_set("/p.htm"), 1);

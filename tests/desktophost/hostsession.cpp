@@ -62,9 +62,6 @@ QList<qint64> childrenOf(qint64 pid)
 
 HostSession::HostSession(QSize screen, bool windowManager) : m_screen(screen)
 {
-    for (const char *sub : {"config", "data", "cache", "runtime"})
-        QDir().mkpath(root() + QLatin1Char('/') + QLatin1String(sub));
-    QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir().mkpath(systemDir());
 
     m_xvfb.setProgram(QStringLiteral("Xvfb"));
@@ -96,10 +93,6 @@ HostSession::HostSession(QSize screen, bool windowManager) : m_screen(screen)
             qputenv(name, value);
     };
     set("DISPLAY", m_display);
-    set("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
-    set("XDG_DATA_HOME", QFile::encodeName(dataHome()));
-    set("XDG_CACHE_HOME", QFile::encodeName(root() + QStringLiteral("/cache")));
-    set("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir()));
     set("VELISTO_DESKTOP_CONSOLE_LOG", QFile::encodeName(consoleLog()));
     set("WAYLAND_DISPLAY", QByteArray());
     set("XDG_SESSION_TYPE", QByteArray());
@@ -175,17 +168,17 @@ HostSession::~HostSession()
 
 QString HostSession::configHome() const
 {
-    return root() + QStringLiteral("/config");
+    return m_home.configHome();
 }
 
 QString HostSession::dataHome() const
 {
-    return root() + QStringLiteral("/data");
+    return m_home.dataHome();
 }
 
 QString HostSession::runtimeDir() const
 {
-    return root() + QStringLiteral("/runtime");
+    return m_home.runtimeDir();
 }
 
 QString HostSession::windowsDir() const

@@ -9,10 +9,11 @@
 //   host EXPECT_TRUE(s.waitForColour({10, 10}, Qt::green));
 //   EXPECT_TRUE(s.consoleErrors().isEmpty());
 //
-// - Construction starts Xvfb (size, depth 24) and, unless told otherwise, openbox, waits until the
-//   window manager runs, and points this test process's environment at the session: DISPLAY,
-//   XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME, XDG_RUNTIME_DIR (private, under root()),
-//   VELISTO_DESKTOP_CONSOLE_LOG = consoleLog(); WAYLAND_DISPLAY and XDG_SESSION_TYPE are removed.
+// - Construction makes a PrivateHome (private XDG folders under root(), this process's environment
+//   pointed at them), starts Xvfb (size, depth 24) and, unless told otherwise, openbox, waits
+//   until the window manager runs, and points this test process's environment at the session:
+//   DISPLAY, VELISTO_DESKTOP_CONSOLE_LOG = consoleLog(); WAYLAND_DISPLAY and XDG_SESSION_TYPE are
+//   removed.
 //   libQuillon.so starts the host with this environment, so setHostEnvironment() (e.g.
 //   VELISTO_DESKTOP_INJECT) also goes there. The destructor ends the host and its children,
 //   openbox and Xvfb, and restores the environment.
@@ -28,6 +29,8 @@
 // Waits poll every 50 ms up to a deadline and report whether the condition came true; assert on
 // the result with GoogleTest.
 
+#include "tests/support/privatehome.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -39,7 +42,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,7 +61,7 @@ public:
     QByteArray display() const { return m_display; }
     QSize screenSize() const { return m_screen; }
 
-    QString root() const { return m_root.path(); }
+    QString root() const { return m_home.path(); }
     QString configHome() const;
     QString dataHome() const;
     QString runtimeDir() const;
@@ -118,7 +120,7 @@ private:
     bool runX(const QString &program, const QStringList &arguments) const;
 
     QSize m_screen;
-    QTemporaryDir m_root;
+    PrivateHome m_home;
     QProcess m_xvfb;
     QProcess m_openbox;
     QByteArray m_display;

@@ -8,8 +8,9 @@
 #include <QTemporaryDir>
 #include <optional>
 
-// Private configuration, data and runtime folders for one test, in a temporary folder that goes
-// with it. While it lives, this process's XDG_CONFIG_HOME and XDG_DATA_HOME point into it and
+// Private configuration, data, cache and runtime folders for one test, in a temporary folder that
+// goes with it. While it lives, this process's XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and
+// XDG_RUNTIME_DIR point into it and
 // gsettings keeps its values in a key file there, so the registry store, the autostart entry,
 // the Windows folder and the desktop's settings land there and nowhere else; the environment is
 // put back afterwards. A program the test starts gets the same folders from environment().
@@ -24,7 +25,8 @@ public:
     QString path() const { return m_dir.path(); }
     QString configHome() const { return path() + QStringLiteral("/config"); }
     QString dataHome() const { return path() + QStringLiteral("/data"); }
-    // Private to the user, as a runtime folder must be; only for the programs a test starts.
+    QString cacheHome() const { return path() + QStringLiteral("/cache"); }
+    // Private to the user, as a runtime folder must be.
     QString runtimeDir() const { return path() + QStringLiteral("/runtime"); }
     // The Windows folder with its System folder, as the program makes it.
     QString windowsDir() const { return dataHome() + QStringLiteral("/velisto/windows"); }
