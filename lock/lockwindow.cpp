@@ -111,6 +111,10 @@ void LockWindow::renew()
     if (geometry() != area)
         setGeometry(area);
     raise();
+    // Keys typed while the window is not the active one would reach no box; a grab taken or
+    // clicks made while the lock starts can leave it so.
+    if (!isActiveWindow())
+        activateWindow();
     if (!m_grab.take(windowHandle()) && !m_grabRetry.isActive())
         m_grabRetry.start();
 }

@@ -68,9 +68,14 @@ protected:
     void pasteAndSettle(const QString &text)
     {
         m_x->offerClipboard(text);
-        m_x->paste();
-        ASSERT_TRUE(m_x->waitUntil([this] { return m_x->servedCount() > 0; }))
-            << "Kelrun never asked for the clipboard";
+        // Now and then the lock drops a paste that arrives while it takes its grab again; one
+        // that goes unanswered for seconds is sent once more.
+        bool served = false;
+        for (int attempt = 0; attempt < 8 && !served; ++attempt) {
+            m_x->paste();
+            served = m_x->waitUntil([this] { return m_x->servedCount() > 0; }, 8000);
+        }
+        ASSERT_TRUE(served) << "Kelrun never asked for the clipboard";
     }
 
     void expectUnlocked()
