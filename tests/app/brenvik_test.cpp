@@ -2,6 +2,7 @@
 // would see and what it leaves on disk.
 #include "core/registry/registry.h"
 #include "tests/support/programrun.h"
+#include "tests/support/xvfbdisplay.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -182,18 +183,26 @@ TEST(Brenvik, WithoutATrayTheWindowShowsAtStart)
 {
     ProgramRun r;
     // A display of its own, with no tray host on it.
-    const QString script = QStringLiteral("\"$1\" & pid=$!; "
-                                          "for i in $(seq 100); do xdotool search --onlyvisible "
-                                          "--name '^Velistov4.0$' && break; sleep 0.1; done; "
-                                          "kill -TERM $pid; wait $pid");
-    QProcess p;
-    p.setProcessEnvironment(r.env);
-    p.start(QStringLiteral("xvfb-run"),
-            {QStringLiteral("-a"), QStringLiteral("bash"), QStringLiteral("-c"), script,
-             QStringLiteral("bash"), r.appDir + QStringLiteral("Brenvik")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_FALSE(QString::fromUtf8(p.readAllStandardOutput()).trimmed().isEmpty())
-        << "the main window was shown";
+    XvfbDisplay display(QSize(1024, 768));
+    ASSERT_FALSE(display.name().isEmpty());
+    QProcessEnvironment env = r.env;
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.name()));
+    QProcess brenvik;
+    brenvik.setProcessEnvironment(env);
+    brenvik.start(r.appDir + QStringLiteral("Brenvik"), {});
+    ASSERT_TRUE(brenvik.waitForStarted());
+    const auto shown = [&] {
+        QProcess search;
+        search.setProcessEnvironment(env);
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--name"), QStringLiteral("^Velistov4.0$")});
+        search.waitForFinished(30000);
+        return !search.readAllStandardOutput().trimmed().isEmpty();
+    };
+    EXPECT_TRUE(ProgramRun::waitFor(shown, 45000)) << "the main window was not shown";
+    ::kill(pid_t(brenvik.processId()), SIGTERM);
+    EXPECT_TRUE(brenvik.waitForFinished(30000));
     EXPECT_EQ(iniLines(r).size(), 61);
 }
 

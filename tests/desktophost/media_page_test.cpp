@@ -198,20 +198,28 @@ TEST_F(PageMediaTest, PageContentAboveAWindowlessMovieShowsThrough)
     // The slideshow's area lies above the movie: the page (red here) shows there.
     bridgeOf(media)->setObjects(
         {movie(0, s_solid, rect(0, 0, 640, 480), holes({rect(200, 100, 200, 150)}))});
-    pump(300);
+    waitUntil([&] { return near(screenAt({300, 200}), Qt::red); }, 3000);
     EXPECT_EQ(media.player(0)->box()->shape(),
               (QList<QRect>{
                   {0, 0, 640, 100}, {0, 100, 200, 150}, {400, 100, 240, 150}, {0, 250, 640, 230}}));
     EXPECT_TRUE(near(screenAt({300, 200}), Qt::red)) << screenAt({300, 200}).name().toStdString();
     EXPECT_TRUE(near(screenAt({100, 200}), Qt::green));
-    // The area moves: the hole follows; the same movie plays on.
+    // The area moves while the movie stands still (covered, or at its end): the hole follows and
+    // what it uncovers shows the movie's picture, though no new frame comes.
     const MoviePlayer *before = media.player(0);
+    media.setPaused(true);
+    ASSERT_TRUE(waitUntil([&] { return media.player(0)->stateName() == QLatin1String("paused"); }));
     bridgeOf(media)->setObjects(
         {movie(0, s_solid, rect(0, 0, 640, 480), holes({rect(0, 0, 100, 100)}))});
-    pump(300);
+    waitUntil(
+        [&] {
+            return near(screenAt({300, 200}), Qt::green) && near(screenAt({50, 50}), Qt::red);
+        },
+        3000);
     EXPECT_EQ(media.player(0), before);
-    EXPECT_TRUE(near(screenAt({300, 200}), Qt::green));
+    EXPECT_TRUE(near(screenAt({300, 200}), Qt::green)) << screenAt({300, 200}).name().toStdString();
     EXPECT_TRUE(near(screenAt({50, 50}), Qt::red));
+    media.setPaused(false);
     // Gone: the whole movie again.
     bridgeOf(media)->setObjects({movie(0, s_solid, rect(0, 0, 640, 480))});
     pump(300);
