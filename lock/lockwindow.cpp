@@ -64,6 +64,9 @@ LockWindow::LockWindow(const LockPassword &password, QWidget *parent)
     setGeometry(coveredArea());
     m_entry->setFocus();
 
+    // Until both grabs hold, keys go to whoever holds the keyboard: the box takes nothing then.
+    showGrabState();
+
     m_tick.setObjectName(QStringLiteral("Timer1"));
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, &LockWindow::renew);
@@ -99,6 +102,11 @@ void LockWindow::resizeEvent(QResizeEvent *event)
 
 void LockWindow::closeEvent(QCloseEvent *event)
 {
+    // A close request from another client (WM_DELETE_WINDOW) is no password.
+    if (!m_unlocked) {
+        event->ignore();
+        return;
+    }
     m_tick.stop();
     m_grabRetry.stop();
     m_grab.release();
@@ -117,17 +125,39 @@ void LockWindow::renew()
         activateWindow();
     if (!m_grab.take(windowHandle()) && !m_grabRetry.isActive())
         m_grabRetry.start();
+    showGrabState();
 }
 
 void LockWindow::retryGrab()
 {
     if (m_grab.take(windowHandle()))
         m_grabRetry.stop();
+    showGrabState();
+}
+
+void LockWindow::showGrabState()
+{
+    const bool held = m_grab.held();
+    if (m_entry->isEnabled() == held)
+        return;
+    m_entry->setEnabled(held);
+    m_ok->setEnabled(held);
+    if (!held) {
+        m_entry->clear();
+        m_entry->setPlaceholderText(QStringLiteral("正在等待键盘……"));
+        return;
+    }
+    m_entry->setPlaceholderText(QString());
+    activateWindow();
+    m_entry->setFocus();
 }
 
 void LockWindow::confirm()
 {
+    if (!m_grab.held())
+        return;
     if (m_password.matches(m_entry->text())) {
+        m_unlocked = true;
         close();
         return;
     }

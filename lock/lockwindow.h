@@ -32,6 +32,7 @@ private:
     void renew();
     void retryGrab();
     void confirm();
+    void showGrabState();
     QRect coveredArea() const;
 
     LockPassword m_password;
@@ -42,6 +43,7 @@ private:
     QTimer m_tick;
     QTimer m_grabRetry;
     ScreenGrab m_grab;
+    bool m_unlocked = false;
 };
 
 } // namespace velisto::lock

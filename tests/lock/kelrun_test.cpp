@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -95,6 +96,11 @@ protected:
 QPoint buttonCentre(const QRect &screen)
 {
     return velisto::lock::LockLayout(screen.size(), 15, 15).button().center();
+}
+
+QPoint passwordBoxCentre(const QRect &screen)
+{
+    return velisto::lock::LockLayout(screen.size(), 15, 15).passwordBox().center();
 }
 
 // No password in any of its forms: an empty entry unlocks.
@@ -257,6 +263,72 @@ TEST_F(KelrunTest, KeysHammeredWhileStartingDoNotUnlock)
     pasteAndSettle(QStringLiteral("Ok"));
     EXPECT_TRUE(locked());
     m_x->type(QStringLiteral(" 7"));
+    m_x->enter();
+    expectUnlocked();
+}
+
+TEST_F(KelrunTest, RightPasswordRightAfterAWrongOneAlwaysUnlocks)
+{
+    ASSERT_TRUE(velisto::lock::LockPassword::store(QStringLiteral("Ok 7")));
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        startLocked();
+        // As fast as keys come: the right one is typed while the wrong one is still checked.
+        m_x->type(QStringLiteral("ok 7"));
+        m_x->enter();
+        m_x->type(QStringLiteral("Ok 7"));
+        m_x->enter();
+        expectUnlocked();
+        if (HasFatalFailure() || HasNonfatalFailure())
+            return;
+    }
+}
+
+TEST_F(KelrunTest, NeitherSignalsNorCloseRequestsUnlock)
+{
+    m_store.writeWord(R"("word"="pw")");
+    startLocked();
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2}) {
+        SCOPED_TRACE(signal);
+        ::kill(pid_t(m_kelrun.processId()), signal);
+        ASSERT_FALSE(m_kelrun.waitForFinished(300)) << "a signal ended the lock";
+    }
+    const auto window = m_x->windowOfProcess(m_kelrun.processId());
+    ASSERT_TRUE(window);
+    m_x->askToClose(*window);
+    // Once a paste is through, the close request before it has been handled.
+    pasteAndSettle(QStringLiteral("p"));
+    EXPECT_TRUE(locked());
+    m_x->type(QStringLiteral("w"));
+    m_x->enter();
+    expectUnlocked();
+}
+
+TEST_F(KelrunTest, TakesNoPasswordUntilItHoldsTheKeyboard)
+{
+    m_store.writeWord(R"("word"="pw")");
+    // Another program holds the keyboard (an open menu, say) when the lock starts.
+    ASSERT_TRUE(m_x->grabKeyboard());
+    start();
+    ASSERT_TRUE(
+        m_x->waitUntil([&] { return m_x->windowOfProcess(m_kelrun.processId()).has_value(); }));
+    // The pointer is the lock's; the right password pasted with a middle click must not count.
+    m_x->offerClipboard(QStringLiteral("pw"), "PRIMARY");
+    const QPoint box = passwordBoxCentre(m_x->screen());
+    m_x->waitUntil([] { return false; }, 500);
+    m_x->click(box.x(), box.y(), 2);
+    m_x->waitUntil([this] { return m_x->servedCount() > 0; }, 2000);
+    EXPECT_EQ(m_x->servedCount(), 0) << "the lock took text before it held the keyboard";
+    // Keys go to the holder meanwhile, as X gives them.
+    m_x->type(QStringLiteral("k"));
+    EXPECT_TRUE(m_x->waitUntil([this] { return !m_x->keysReceived().empty(); }));
+
+    m_x->ungrabKeyboard();
+    ASSERT_TRUE(m_x->waitUntil([this] { return locked(); }));
+    m_x->enter();
+    pasteAndSettle(QStringLiteral("p"));
+    EXPECT_TRUE(locked()) << "the box held the password taken before the keyboard";
+    m_x->type(QStringLiteral("w"));
     m_x->enter();
     expectUnlocked();
 }

@@ -117,12 +117,13 @@ void XClient::type(const QString &text)
         key(ch.unicode()); // Latin-1 keysyms equal their character codes
 }
 
-void XClient::click(int x, int y)
+void XClient::click(int x, int y, int button)
 {
+    const auto detail = static_cast<std::uint8_t>(button);
     xcb_test_fake_input(m_c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_screen->root,
                         static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
-    xcb_test_fake_input(m_c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(m_c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(m_c, XCB_BUTTON_PRESS, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(m_c, XCB_BUTTON_RELEASE, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     sync();
 }
 
@@ -144,13 +145,13 @@ void XClient::focusOwnWindow()
     sync();
 }
 
-void XClient::offerClipboard(const QString &text)
+void XClient::offerClipboard(const QString &text, const char *selection)
 {
     if (m_clipboardOwner == XCB_NONE)
         m_clipboardOwner = makeWindow(false, XCB_EVENT_MASK_PROPERTY_CHANGE, QRect(0, 0, 1, 1));
     m_clipboard = text.toUtf8();
     m_served = 0;
-    xcb_set_selection_owner(m_c, m_clipboardOwner, atom("CLIPBOARD"), XCB_CURRENT_TIME);
+    xcb_set_selection_owner(m_c, m_clipboardOwner, atom(selection), XCB_CURRENT_TIME);
     sync();
 }
 
@@ -204,6 +205,41 @@ void XClient::raiseOwnCover()
         m_cover = makeWindow(true, 0, QRect(200, 200, 300, 300));
     const std::uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(m_c, m_cover, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    sync();
+}
+
+bool XClient::grabKeyboard()
+{
+    if (m_own == XCB_NONE)
+        m_own = makeWindow(true, XCB_EVENT_MASK_KEY_PRESS, QRect(10, 10, 100, 100));
+    auto *reply =
+        xcb_grab_keyboard_reply(m_c,
+                                xcb_grab_keyboard(m_c, 0, m_own, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr);
+    const bool ok = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    return ok;
+}
+
+void XClient::ungrabKeyboard()
+{
+    xcb_ungrab_keyboard(m_c, XCB_CURRENT_TIME);
+    sync();
+}
+
+void XClient::askToClose(xcb_window_t window)
+{
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_c, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char *>(&message));
     sync();
 }
 

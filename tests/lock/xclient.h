@@ -29,7 +29,7 @@ public:
     void key(std::uint32_t keysym, const std::vector<std::uint32_t> &modifiers = {});
     // Printable ASCII, each character pressed and released in turn.
     void type(const QString &text);
-    void click(int x, int y);
+    void click(int x, int y, int button = 1);
     void enter();
     void paste(); // Ctrl+V
 
@@ -38,8 +38,9 @@ public:
     const std::vector<std::uint8_t> &keysReceived() const { return m_keys; }
     std::uint8_t keycodeOf(std::uint32_t keysym) const;
 
-    // Owns the clipboard with text; servedCount() counts the text handed out since.
-    void offerClipboard(const QString &text);
+    // Owns the clipboard (or the primary selection, which a middle click pastes) with text;
+    // servedCount() counts the text handed out since.
+    void offerClipboard(const QString &text, const char *selection = "CLIPBOARD");
     int servedCount() const { return m_served; }
 
     // Handles pending events until done() holds or timeoutMs has passed.
@@ -51,6 +52,11 @@ public:
     QRect geometry(xcb_window_t window);
     // Maps a small window of this client on top of every other one.
     void raiseOwnCover();
+    // Takes the keyboard for this client's own window, as an open menu of another program does.
+    bool grabKeyboard();
+    void ungrabKeyboard();
+    // Asks window to close the way a window manager's close button does.
+    void askToClose(xcb_window_t window);
 
 private:
     void sync();
