@@ -14,6 +14,7 @@ public:
     Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) override;
     std::optional<QString> input(const QString &prompt, const QString &title,
                                  const QString &defaultText) override;
+    std::optional<QString> secret(const QString &prompt, const QString &title) override;
     std::optional<QString> openFileName(const QString &title, const QString &filter,
                                         const QString &initialPath) override;
     std::optional<QString> saveFileName(const QString &title, const QString &filter,

@@ -13,10 +13,11 @@ namespace velisto::lock
 namespace
 {
 
-// Cancel counts as an empty entry, as the input box has always answered.
+// Cancel counts as an empty entry, as the input box has always answered. What is typed is
+// masked: someone looking over the shoulder must not read the password.
 QString ask(Prompter &prompter, const QString &prompt, const QString &title)
 {
-    return prompter.input(prompt, title, QString()).value_or(QString());
+    return prompter.secret(prompt, title).value_or(QString());
 }
 
 } // namespace

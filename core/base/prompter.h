@@ -22,6 +22,9 @@ public:
     virtual std::optional<QString> input(const QString &prompt, const QString &title,
                                          const QString &defaultText) = 0;
 
+    // As input, for a password: what is typed is not shown.
+    virtual std::optional<QString> secret(const QString &prompt, const QString &title) = 0;
+
     // Filter in Qt's form ("列表文件 (*.LST);;所有文件 (*)"). Nothing when cancelled.
     virtual std::optional<QString> openFileName(const QString &title, const QString &filter,
                                                 const QString &initialPath) = 0;

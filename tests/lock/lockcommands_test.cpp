@@ -68,7 +68,7 @@ TEST(SetLockPassword, FirstUseAsksOnceAndStoresAHash)
     velisto::lock::SetLockPassword(prompter);
 
     ASSERT_EQ(prompter.shown.size(), 2);
-    EXPECT_EQ(prompter.shown[0].kind, Kind::Input);
+    EXPECT_EQ(prompter.shown[0].kind, Kind::Secret);
     EXPECT_EQ(prompter.shown[0].text, FirstPrompt);
     EXPECT_EQ(prompter.shown[0].title, NewTitle);
     EXPECT_EQ(prompter.shown[0].defaultText, QString());
@@ -112,8 +112,8 @@ TEST_P(ChangePassword, RightOldPasswordReplacesIt)
     velisto::lock::SetLockPassword(prompter);
 
     ASSERT_EQ(prompter.shown.size(), 3);
-    expectSeen(prompter, {{Kind::Input, OldPrompt, Prompter::defaultTitle()},
-                          {Kind::Input, NewPrompt, NewTitle},
+    expectSeen(prompter, {{Kind::Secret, OldPrompt, Prompter::defaultTitle()},
+                          {Kind::Secret, NewPrompt, NewTitle},
                           {Kind::Message, prompter.shown[2].text, QStringLiteral("成功")}});
     EXPECT_TRUE(isSuccess(prompter.shown[2]));
     const LockPassword stored = LockPassword::load();
@@ -130,7 +130,7 @@ TEST_P(ChangePassword, WrongOldPasswordChangesNothing)
     prompter.inputs = {GetParam().wrongOld};
     velisto::lock::SetLockPassword(prompter);
 
-    expectSeen(prompter, {{Kind::Input, OldPrompt, Prompter::defaultTitle()},
+    expectSeen(prompter, {{Kind::Secret, OldPrompt, Prompter::defaultTitle()},
                           {Kind::Message, WrongPassword, QStringLiteral("Sorry")}});
     EXPECT_EQ(prompter.shown[1].icon, Prompter::Icon::Critical);
     EXPECT_EQ(store.hiveBytes(), before);
@@ -187,28 +187,28 @@ INSTANTIATE_TEST_SUITE_P(
     Lock, StopBeforeWriting,
     testing::Values(
         StopCase{
-            "FirstPromptCancelled", {}, {std::nullopt}, {{Kind::Input, FirstPrompt, NewTitle}}},
-        StopCase{"FirstPromptEmpty", {}, {QString()}, {{Kind::Input, FirstPrompt, NewTitle}}},
+            "FirstPromptCancelled", {}, {std::nullopt}, {{Kind::Secret, FirstPrompt, NewTitle}}},
+        StopCase{"FirstPromptEmpty", {}, {QString()}, {{Kind::Secret, FirstPrompt, NewTitle}}},
         StopCase{"FirstPromptCancelledOverDefaultText",
                  R"("word"="Vrex")",
                  {std::nullopt},
-                 {{Kind::Input, FirstPrompt, NewTitle}}},
+                 {{Kind::Secret, FirstPrompt, NewTitle}}},
         // A cancelled old-password box reads as an empty entry, which is not the password.
         StopCase{"OldPromptCancelled",
                  OldSet,
                  {std::nullopt},
-                 {{Kind::Input, OldPrompt, Prompter::defaultTitle()},
+                 {{Kind::Secret, OldPrompt, Prompter::defaultTitle()},
                   {Kind::Message, WrongPassword, QStringLiteral("Sorry")}}},
         StopCase{"NewPromptCancelled",
                  OldSet,
                  {QStringLiteral("Alt"), std::nullopt},
-                 {{Kind::Input, OldPrompt, Prompter::defaultTitle()},
-                  {Kind::Input, NewPrompt, NewTitle}}},
+                 {{Kind::Secret, OldPrompt, Prompter::defaultTitle()},
+                  {Kind::Secret, NewPrompt, NewTitle}}},
         StopCase{"NewPromptEmpty",
                  OldSet,
                  {QStringLiteral("Alt"), QString()},
-                 {{Kind::Input, OldPrompt, Prompter::defaultTitle()},
-                  {Kind::Input, NewPrompt, NewTitle}}}),
+                 {{Kind::Secret, OldPrompt, Prompter::defaultTitle()},
+                  {Kind::Secret, NewPrompt, NewTitle}}}),
     [](const testing::TestParamInfo<StopCase> &info) { return std::string(info.param.name); });
 
 TEST(StartLock, StartsKelrunByItsFullPath)

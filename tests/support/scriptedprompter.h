@@ -15,7 +15,7 @@ class ScriptedPrompter : public Prompter
 {
 public:
     struct Shown {
-        enum class Kind { Message, Input, OpenFile, SaveFile, Color } kind;
+        enum class Kind { Message, Input, Secret, OpenFile, SaveFile, Color } kind;
         QString text; // message text or prompt
         QString title;
         Buttons buttons = Buttons::Ok;
@@ -55,6 +55,12 @@ public:
     {
         shown.append(
             {Shown::Kind::Input, prompt, title, Buttons::OkCancel, Icon::None, defaultText, {}});
+        return nextInput(prompt);
+    }
+
+    std::optional<QString> secret(const QString &prompt, const QString &title) override
+    {
+        shown.append({Shown::Kind::Secret, prompt, title, Buttons::OkCancel, Icon::None, {}, {}});
         return nextInput(prompt);
     }
 
