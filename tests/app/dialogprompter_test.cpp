@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace
 {
@@ -17,6 +18,7 @@ struct BoxCase {
     const char *name;
     std::function<std::optional<QString>(DialogPrompter &)> ask;
     QLineEdit::EchoMode echo;
+    friend void PrintTo(const BoxCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class InputBoxes : public testing::TestWithParam<BoxCase>
