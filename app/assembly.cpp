@@ -91,8 +91,8 @@ void Assembly::buildLists()
     m_list2 = new QStringListModel(this);
     m_list2Selection = new QItemSelectionModel(m_list2, this);
     m_folderList = new FolderList(*m_list2, *m_list2Selection, m_prompter, this);
-    m_fileEvents =
-        new FileListEvents(m_state, *browse, *m_window->status(), *m_folderList, *m_list2, this);
+    m_fileEvents = new FileListEvents(m_state, *browse, *m_window->status(), *m_folderList,
+                                      *m_list2, m_prompter, this);
     m_fileEvents->openViewer = [this](const QString &p) { openViewer(p); };
 
     m_lists->previewFile = [this](const QString &p) { m_fileEvents->preview(p); };

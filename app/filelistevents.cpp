@@ -6,6 +6,8 @@
 #include "browse/previewpane.h"
 #include "browse/webbrowserview.h"
 #include "core/appstate.h"
+#include "core/base/prompter.h"
+#include "core/settingsfile.h"
 #include "imaging/imagebox.h"
 #include "lists/folderlist.h"
 
@@ -15,9 +17,9 @@
 
 FileListEvents::FileListEvents(AppState &state, BrowsePanel &browse, QLabel &status,
                                FolderList &folderList, const QStringListModel &folderRows,
-                               QObject *parent)
+                               Prompter &prompter, QObject *parent)
     : QObject(parent), m_state(state), m_browse(browse), m_status(status), m_folderList(folderList),
-      m_folderRows(folderRows)
+      m_folderRows(folderRows), m_prompter(prompter)
 {
     FileView *files = m_browse.fileView();
     connect(files, &FileView::selectionChange, this, &FileListEvents::selectionChanged);
@@ -91,4 +93,13 @@ void FileListEvents::folderChanged()
     for (int n = 1; n <= files->itemCount(); ++n)
         paths << files->listItem(n);
     m_folderList.refill(paths);
+    // set.ini keeps the folder on one line; the nearest parent that fits is kept instead.
+    const QString folder = files->currentFolder();
+    if (!SettingsFile::holds(folder))
+        m_prompter.message(folderNotKeptMessage(SettingsFile::holdableFolder(folder)));
+}
+
+QString FileListEvents::folderNotKeptMessage(const QString &kept)
+{
+    return QStringLiteral("文件夹名含换行符，无法保存到设置中！下次启动时将打开：%1").arg(kept);
 }

@@ -8,6 +8,7 @@
 struct AppState;
 class BrowsePanel;
 class FolderList;
+class Prompter;
 class QLabel;
 class QStringListModel;
 
@@ -20,7 +21,11 @@ class FileListEvents : public QObject
 public:
     // status: the main window's status line.
     FileListEvents(AppState &state, BrowsePanel &browse, QLabel &status, FolderList &folderList,
-                   const QStringListModel &folderRows, QObject *parent = nullptr);
+                   const QStringListModel &folderRows, Prompter &prompter,
+                   QObject *parent = nullptr);
+
+    // Said on entering a folder whose path set.ini cannot hold; %1 is the folder kept instead.
+    static QString folderNotKeptMessage(const QString &kept);
 
     // The file list's selection in the order it was made.
     QStringList selectedFiles() const;
@@ -43,4 +48,5 @@ private:
     QLabel &m_status;
     FolderList &m_folderList;
     const QStringListModel &m_folderRows;
+    Prompter &m_prompter;
 };

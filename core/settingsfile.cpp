@@ -30,10 +30,18 @@ QStringList storable(const QStringList &list)
     for (const QString &entry : list) {
         if (out.size() == 32767)
             break;
-        if (!entry.contains(QLatin1Char('\n')) && !entry.contains(QLatin1Char('\r')))
+        if (SettingsFile::holds(entry))
             out << entry;
     }
     return out;
+}
+
+// A text line the file cannot hold: the folder falls back to a parent, any other text to none.
+QString storable(QString D::*member, const QString &text)
+{
+    if (SettingsFile::holds(text))
+        return text;
+    return member == &D::currentFolder ? SettingsFile::holdableFolder(text) : QString();
 }
 
 void writeLine(LineWriter &w, const D &d, const SettingsLine::Member &member)
@@ -143,9 +151,12 @@ QByteArray SettingsFile::serialize(const SettingsData &data)
 {
     const std::vector<SettingsLine> &lines = SettingsLine::all();
     SettingsData d = data;
-    for (const SettingsLine &line : lines)
+    for (const SettingsLine &line : lines) {
         if (const auto *list = std::get_if<QStringList D::*>(&line.member))
             d.**list = storable(d.**list);
+        if (const auto *text = std::get_if<QString D::*>(&line.member))
+            d.**text = storable(*text, d.**text);
+    }
     LineWriter w;
     for (const SettingsLine &line : lines)
         writeLine(w, d, line.member);
@@ -188,14 +199,20 @@ QByteArray SettingsFile::firstRunContent(const QString &appDir, const QString &f
                        [&](int v) { w.integer(v); },
                        [&](bool v) { w.boolean(v); },
                        [&](const QString &v) { w.text(v); },
-                       [&](SettingsLine::FirstFolder) { w.text(firstFolder); },
+                       [&](SettingsLine::FirstFolder) { w.text(holdableFolder(firstFolder)); },
                        [&](const SettingsLine::InAppDir &files) {
+                           // A program folder whose path holds a line break gives paths no
+                           // line can hold; they stay in memory only.
                            if (isList) {
-                               w.integer(files.names.size());
+                               QStringList held;
                                for (const QString &name : files.names)
-                                   entries << appDir + name;
+                                   if (holds(appDir + name))
+                                       held << appDir + name;
+                               w.integer(held.size());
+                               entries << held;
                            } else {
-                               w.text(appDir + files.names.value(0));
+                               const QString path = appDir + files.names.value(0);
+                               w.text(holds(path) ? path : QString());
                            }
                        },
                    },
@@ -230,10 +247,53 @@ SettingsData SettingsFile::load(const QString &appDir, const QString &firstFolde
     if (written) {
         bool readable = false;
         const QByteArray content = readAll(path, readable);
-        if (auto d = parse(content))
+        // The file holds the first-run values unless the program folder's path cannot stand
+        // in a line; those are then taken from memory.
+        if (auto d = parse(content); d && *d == firstRun(appDir, firstFolder))
             return *d;
     }
-    return *parse(defaults);
+    return firstRun(appDir, firstFolder);
+}
+
+SettingsData SettingsFile::firstRun(const QString &appDir, const QString &firstFolder)
+{
+    SettingsData d;
+    for (const SettingsLine &line : SettingsLine::all()) {
+        const auto *files = std::get_if<SettingsLine::InAppDir>(&line.firstRun);
+        if (std::holds_alternative<SettingsLine::FirstFolder>(line.firstRun))
+            if (const auto *text = std::get_if<QString D::*>(&line.member))
+                d.**text = firstFolder;
+        if (!files)
+            continue;
+        QStringList paths;
+        for (const QString &name : files->names)
+            paths << appDir + name;
+        if (const auto *list = std::get_if<QStringList D::*>(&line.member))
+            d.**list = paths;
+        else if (const auto *text = std::get_if<QString D::*>(&line.member))
+            d.**text = paths.value(0);
+    }
+    return d;
+}
+
+bool SettingsFile::holds(const QString &text)
+{
+    return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+}
+
+QString SettingsFile::holdableFolder(const QString &folder)
+{
+    qsizetype cut = 0;
+    while (cut < folder.size() && folder.at(cut) != QLatin1Char('\n') &&
+           folder.at(cut) != QLatin1Char('\r'))
+        ++cut;
+    if (cut == folder.size())
+        return folder;
+    // The part before the break is a parent only up to its last separator.
+    const qsizetype slash = cut == 0 ? -1 : folder.lastIndexOf(QLatin1Char('/'), cut - 1);
+    if (slash < 0)
+        return QString();
+    return slash == 0 ? QStringLiteral("/") : folder.left(slash);
 }
 
 bool SettingsFile::save(const QString &appDir, const SettingsData &data)

@@ -23,8 +23,16 @@ public:
     // type or names a row or state that does not exist. Option groups keep their last set button.
     static std::optional<SettingsData> parse(const QByteArray &content);
 
-    // The 61-line first-run file for a program folder (ending in a separator).
+    // The 61-line first-run file for a program folder (ending in a separator). Values a line
+    // cannot hold are left out, so the file always reads back.
     static QByteArray firstRunContent(const QString &appDir, const QString &firstFolder);
+    // The first-run values themselves, paths and all.
+    static SettingsData firstRun(const QString &appDir, const QString &firstFolder);
+
+    // Whether a text survives a line of the file: a line break would split it.
+    static bool holds(const QString &text);
+    // The folder itself when a line holds it, else its nearest parent that a line holds.
+    static QString holdableFolder(const QString &folder);
 
     // Reads appDir/set.ini. A missing file is replaced by the first-run file silently; a damaged
     // one is reported, kept as set.ini.damaged and then replaced. turnOnAutostart runs whenever

@@ -6,13 +6,13 @@ const std::vector<SettingsLine> &SettingsLine::all()
     const auto pictures =
         InAppDir{{QStringLiteral("1.jpg"), QStringLiteral("2.jpg"), QStringLiteral("3.jpg")}};
     static const std::vector<SettingsLine> lines = {
-        {&D::windowHeight, 6990, NotNegative},
-        {&D::windowTop, 2490},
-        {&D::windowLeft, 4470},
-        {&D::windowWidth, 9630, NotNegative},
-        {&D::folderTreeWidth, 1000, NotNegative},
-        {&D::fileListWidth, 1000, NotNegative},
-        {&D::fileListHeight, 1000, NotNegative},
+        {&D::windowHeight, 6990, Extent},
+        {&D::windowTop, 2490, Position},
+        {&D::windowLeft, 4470, Position},
+        {&D::windowWidth, 9630, Extent},
+        {&D::folderTreeWidth, 1000, Extent},
+        {&D::fileListWidth, 1000, Extent},
+        {&D::fileListHeight, 1000, Extent},
         {&D::hotTracking, false},
         {&D::trackSelect, false},
         {&D::viewStyle, 0, {0, 3}},
@@ -54,12 +54,13 @@ const std::vector<SettingsLine> &SettingsLine::all()
         {Colour{&D::movieBackColor}, 0},
         {&D::movieChangeTime, 0},
         {&D::scheme, 1, {-1, 5}},
-        {&D::regionTop, 0},
-        {&D::regionWidth, 776, NotNegative},
-        {&D::regionLeft, 0},
-        {&D::regionHeight, 524, NotNegative},
+        {&D::regionTop, 0, Position},
+        {&D::regionWidth, 776, Extent},
+        {&D::regionLeft, 0, Position},
+        {&D::regionHeight, 524, Extent},
         {&D::movieTrack, 1, {0, 2}},
-        {&D::lastStaticIndex, 0},
+        // -1 starts at the first row, a row past the end starts over; below that no row follows.
+        {&D::lastStaticIndex, 0, {-1, 32767}},
     };
     return lines;
 }

@@ -40,7 +40,12 @@ struct SettingsLine {
     using FirstRun = std::variant<int, bool, QString, FirstFolder, InAppDir>;
 
     using Range = SettingsRange;
-    static constexpr Range NotNegative{0};
+    // Window and region geometry in twips: X11 places windows at signed 16-bit pixels, at 15
+    // twips a pixel. Anything beyond is no geometry a screen ever had, and would overflow the
+    // pixel conversion.
+    static constexpr double GeometryLimit = 32767.0 * 15;
+    static constexpr Range Position{-GeometryLimit, GeometryLimit};
+    static constexpr Range Extent{0, GeometryLimit};
 
     // Option buttons of one group exclude each other: of two set in a file the later stays.
     enum class Group { None, Order, View, Style, Look, Method, Quality };

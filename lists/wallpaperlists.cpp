@@ -20,9 +20,17 @@ namespace
 // Above this many separate runs of selected rows one rebuild beats removing run by run.
 constexpr int MaxRemovalRuns = 64;
 
+// A path with a line break could never be saved with the list: it is refused like a file of the
+// wrong class, and not dropped unseen at the end.
 QString ruled(ListKind list, const QString &path)
 {
-    return AddRule::accepts(list, path) ? path : AddRule::refusal(list);
+    return AddRule::accepts(list, path) && ListFile::fitsOnOneLine(path) ? path
+                                                                         : AddRule::refusal(list);
+}
+
+bool anyLineBreak(const QStringList &paths)
+{
+    return !std::all_of(paths.cbegin(), paths.cend(), &ListFile::fitsOnOneLine);
 }
 
 // The copy takes the source's extension. Only the file name is looked at: a dot in a folder
@@ -56,6 +64,11 @@ QString WallpaperLists::lineBreakMessage()
     return QStringLiteral("列表中有文件名含换行符，无法生成背景列表文件！");
 }
 
+QString WallpaperLists::lineBreakRefusedMessage()
+{
+    return QStringLiteral("文件名含换行符，无法加入列表！");
+}
+
 QString WallpaperLists::listFileFilter()
 {
     // Lower case as well: other systems tell the two apart.
@@ -82,6 +95,8 @@ void WallpaperLists::addToList(const QStringList &paths)
             m_rows.setData(m_rows.index(first + int(i), 0), rows.at(i));
         storeShownRows();
         noteRefusals(rows);
+        if (anyLineBreak(paths.first(n)))
+            m_prompter.message(lineBreakRefusedMessage());
     }
     if (n < paths.size())
         m_prompter.message(listFullMessage());
@@ -99,6 +114,8 @@ void WallpaperLists::replaceWith(const QStringList &paths)
     storeShownRows();
     m_refusalTimer.stop();
     noteRefusals(rows);
+    if (anyLineBreak(paths.first(std::min<qsizetype>(paths.size(), MaxRows))))
+        m_prompter.message(lineBreakRefusedMessage());
     if (paths.size() > MaxRows)
         m_prompter.message(listFullMessage());
 }

@@ -28,7 +28,8 @@ public:
                    std::chrono::milliseconds refusalDelay = std::chrono::milliseconds(5000),
                    QObject *parent = nullptr);
 
-    // Appends to the list of the current mode; a file of the wrong class leaves a refusal row.
+    // Appends to the list of the current mode; a file of the wrong class, or one whose path holds
+    // a line break (after a message), leaves a refusal row.
     void addToList(const QString &path);
     // The same for many files at once ("加入" with the file list's selection, batch results).
     void addToList(const QStringList &paths);
@@ -83,6 +84,7 @@ public:
         return QStringLiteral("背景列表文件总数为0，无法生成背景列表文件！");
     }
     static QString lineBreakMessage();
+    static QString lineBreakRefusedMessage();
     static QString createdMessage() { return QStringLiteral("创建成功！"); }
     static QString readFailedMessage() { return QStringLiteral("读取失败！"); }
     static QString listFileFilter();

@@ -14,8 +14,8 @@ public:
         MovieChangeTime, // minutes between movie changes, 0 for never
     };
 
-    // The text must read as a number that, rounded to a whole number, fits 16 bits, and the
-    // number as read (fraction and all) must lie in the field's range.
+    // The text must be a plain decimal number, with nothing around it but ASCII blanks, and
+    // the number as read (fraction and all) must lie in the field's range.
     static bool accepts(Field field, const QString &text);
     static QString resetText(Field field);
     // What the field holds once left: the text as typed when accepted, else the reset text.

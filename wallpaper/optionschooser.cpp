@@ -46,6 +46,12 @@ std::optional<QString> OptionsChooser::chooseFile(const QString &current) const
         m_prompter.openFileName(QStringLiteral("打开"), fileFilter(), current);
     if (!path || path->isEmpty())
         return std::nullopt;
+    // set.ini keeps the path on one line: with a break in it the whole file would be unreadable
+    // at the next start, so the field keeps what it had.
+    if (path->contains(QLatin1Char('\n')) || path->contains(QLatin1Char('\r'))) {
+        m_prompter.message(lineBreakMessage());
+        return std::nullopt;
+    }
     return path;
 }
 

@@ -30,6 +30,10 @@ public:
 
     static QString fileFilter();
     static QString cannotOpenMessage();
+    static QString lineBreakMessage()
+    {
+        return QStringLiteral("文件路径含换行符，无法保存到设置中，仍用原来的文件！");
+    }
 
     // Colour number: red + 256 * green + 65536 * blue.
     static qint32 colourNumber(const QColor &colour);
@@ -38,7 +42,8 @@ public:
     // The chosen colour number; nothing when the dialog was cancelled.
     std::optional<qint32> chooseBackColour(qint32 current) const;
     // The text the field then holds: the chosen path, or empty when the file cannot be used
-    // (after a message). Nothing when the dialog was cancelled: the field stays as it is.
+    // (after a message). Nothing when the dialog was cancelled or the path holds a line break
+    // (after a message): the field stays as it is.
     std::optional<QString> choosePicture(const QString &current) const;
     std::optional<QString> chooseMusic(const QString &current) const;
 

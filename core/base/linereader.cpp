@@ -23,7 +23,13 @@ bool LineReader::parseLine(const QByteArray &line, Value &value)
     if (t.startsWith('"')) {
         if (t.size() < 2 || !t.endsWith('"'))
             return false;
-        value = CodePageText::decode(QByteArrayView(t).sliced(1, t.size() - 2));
+        const QByteArrayView bytes = QByteArrayView(t).sliced(1, t.size() - 2);
+        const QString text = CodePageText::decode(bytes);
+        // Bytes that are no text of the code page (a file saved in another one) would come
+        // back as replacement characters and be lost at the next write.
+        if (CodePageText::encode(text) != bytes)
+            return false;
+        value = text;
         return true;
     }
     if (t == "#TRUE#") {

@@ -85,6 +85,39 @@ bool keepDamaged(const std::filesystem::path &file)
     return true;
 }
 
+// Whether name is one of the temporary files writeFileAtomically makes for file:
+// ".<name>.XXXXXX", six letters or digits.
+bool isTempOf(const std::string &name, const std::filesystem::path &file)
+{
+    const std::string prefix = "." + file.filename().string() + ".";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    }
+    return true;
+}
+
+// Removes the temporary files that writers killed mid-write left behind. Only a writer holding
+// the store's lock makes one, so while the caller holds it every such file is an orphan.
+void removeOrphanedTemps(const std::filesystem::path &file)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator entries(file.parent_path(), error);
+    if (error)
+        return;
+    for (const auto &entry : entries) {
+        const std::filesystem::path path = entry.path();
+        struct stat st {
+        };
+        if (isTempOf(path.filename().string(), file) && ::lstat(path.c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode))
+            ::unlink(path.c_str());
+    }
+}
+
 } // namespace
 
 RegistryStore::RegistryStore(Root root)
@@ -132,6 +165,7 @@ int RegistryStore::update(const std::function<bool(RegFile &)> &change,
     const FileLock lock(lockName);
     if (!lock.locked())
         return StatusAccessDenied;
+    removeOrphanedTemps(m_file);
 
     const FileBytes current = readFile(m_file);
     // Replacing a file that could not be read would lose whatever it holds.

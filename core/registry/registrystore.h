@@ -28,7 +28,8 @@ public:
     RegFile read() const;
 
     // Applies change to the current contents and, when it reports a change, writes the result
-    // and then runs afterWrite, still under the lock. A damaged file is first kept beside the
+    // and then runs afterWrite, still under the lock. Temporary files of writers that died
+    // mid-write are removed first. A damaged file is first kept beside the
     // store as "<file>.damaged". Returns 0, StatusAccessDenied when the store cannot be read
     // whole or written, or StatusNoSystemResources when the result would be too large.
     int update(const std::function<bool(RegFile &)> &change,

@@ -179,6 +179,30 @@ TEST(Brenvik, DamagedSettingsAreReportedKeptAndReplaced)
     EXPECT_TRUE(brenvik.process->waitForFinished(15000));
 }
 
+TEST(Brenvik, ProgramFolderWithALineBreakStartsEveryTime)
+{
+    ProgramRun r;
+    const QString moved = r.home.path() + QStringLiteral("/two\nlines/");
+    ASSERT_TRUE(QDir().mkpath(moved));
+    for (const QFileInfo &f : QDir(r.appDir).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(f.absoluteFilePath(), moved + f.fileName()));
+    r.appDir = moved;
+    // The first start writes the first-run file, the second reads it back.
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        Program brenvik{std::unique_ptr<QProcess>(r.start(QStringLiteral("Brenvik")))};
+        ASSERT_TRUE(ProgramRun::waitFor(
+            [&] { return !trayIconWindow(brenvik.process->processId()).isEmpty(); }));
+        EXPECT_TRUE(QFile::exists(r.iniPath()));
+        ::kill(pid_t(brenvik.process->processId()), SIGTERM);
+        ASSERT_TRUE(brenvik.process->waitForFinished(15000));
+        EXPECT_EQ(brenvik.process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(brenvik.process->exitCode(), 0);
+        EXPECT_TRUE(r.messages().isEmpty()) << "no damage reported";
+        EXPECT_FALSE(QFile::exists(r.iniPath() + QStringLiteral(".damaged")));
+    }
+}
+
 TEST(Brenvik, WithoutATrayTheWindowShowsAtStart)
 {
     ProgramRun r;

@@ -206,6 +206,16 @@ TEST_F(SettingsFileTest, DamagedFilesAreReportedKeptAndReplaced)
         {"view style out of range", with(10, "4")},
         {"list mode out of range", with(16, "3")},
         {"colour overflows 32 bits", with(46, "4294967296")},
+        // UTF-8 of 图 cut by the closing quote: no text of the code page.
+        {"folder in UTF-8", with(12, "\"/home/u/\xE5\x9B\xBE\"")},
+        {"list entry in UTF-8", with(57, "\"/p/\xE5\x9B\xBE.jpg\"")},
+        {"window top far off every screen", with(2, "-3e9")},
+        {"window left at the end of float", with(3, "3.4e38")},
+        {"window height beyond any screen", with(1, "491506")},
+        {"region width beyond any screen", with(50, "1e9")},
+        {"region left far off", with(51, "-491506")},
+        {"last static index below the first row", with(54, "-5")},
+        {"last static index a row before that", with(54, "-2")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -234,4 +244,93 @@ TEST_F(SettingsFileTest, UnwritableFolderStillStartsWithFirstRunValues)
     EXPECT_EQ(d.windowHeight, 6990.0f);
     EXPECT_EQ(d.movieList, QStringList{appDir + "1.swf"});
     EXPECT_FALSE(SettingsFile::save(appDir, d));
+}
+
+TEST_F(SettingsFileTest, GeometryAndIndexesAtTheEndsOfTheirRangesRead)
+{
+    QList<QByteArray> lines = linesOf(SettingsFile::firstRunContent(appDir, QStringLiteral("/")));
+    lines[0] = "491505";   // window height
+    lines[1] = "-491505";  // window top
+    lines[49] = "0";       // region width
+    lines[50] = "-491505"; // region left
+    lines[53] = "-1";      // last static index: the first row comes next
+    const auto d = SettingsFile::parse(lines.join("\r\n") + "\r\n");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->windowHeight, 491505.0f);
+    EXPECT_EQ(d->windowTop, -491505.0f);
+    EXPECT_EQ(d->regionLeft, -491505.0f);
+    EXPECT_EQ(d->lastStaticIndex, -1);
+}
+
+TEST_F(SettingsFileTest, TextInTheCodePageReadsBack)
+{
+    // 图片 in GB18030, and a character outside GBK in its four-byte form.
+    QList<QByteArray> lines = linesOf(SettingsFile::firstRunContent(appDir, QStringLiteral("/")));
+    lines[11] = "\"/home/\xCD\xBC\xC6\xAC/\x95\x32\x82\x36\"";
+    const QByteArray content = lines.join("\r\n") + "\r\n";
+    const auto d = SettingsFile::parse(content);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->currentFolder, QStringLiteral("/home/图片/") + QString::fromUcs4(U"\U00020000"));
+    EXPECT_EQ(linesOf(SettingsFile::serialize(*d))[11], lines[11]);
+}
+
+TEST_F(SettingsFileTest, ProgramFolderWithALineBreakStartsWithFirstRunValues)
+{
+    const QString base = dir.path() + QStringLiteral("/two\nlines");
+    ASSERT_TRUE(QDir().mkpath(base));
+    appDir = base + QLatin1Char('/');
+    iniPath = appDir + QStringLiteral("set.ini");
+
+    const SettingsData first = load();
+    EXPECT_TRUE(prompter.shown.isEmpty()) << "a missing file is no error";
+    EXPECT_EQ(first, SettingsFile::firstRun(appDir, QStringLiteral("/")));
+    EXPECT_EQ(first.movieList, QStringList{appDir + "1.swf"});
+    EXPECT_EQ(first.screenQuietPic, appDir + "3.jpg");
+
+    // What was written reads back, so the next start is no damage either.
+    const SettingsData second = load();
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    EXPECT_FALSE(QFile::exists(iniPath + ".damaged"));
+    EXPECT_EQ(second.windowHeight, 6990.0f);
+    EXPECT_EQ(second.currentFolder, QStringLiteral("/"));
+    EXPECT_TRUE(second.screenQuietPic.isEmpty());
+    EXPECT_TRUE(second.staticList.isEmpty());
+
+    // And so does what the program saves at its end.
+    ASSERT_TRUE(SettingsFile::save(appDir, first));
+    EXPECT_TRUE(SettingsFile::parse(readFile(iniPath)));
+}
+
+TEST_F(SettingsFileTest, TextLinesTheFileCannotHoldAreNeverWritten)
+{
+    SettingsData d;
+    d.currentFolder = QStringLiteral("/home/u/new\nfolder/inner");
+    d.screenQuietPic = QStringLiteral("/p/a\rb.jpg");
+    d.movieBackMusic = QStringLiteral("/m/a\nb.mp3");
+    const auto back = SettingsFile::parse(SettingsFile::serialize(d));
+    ASSERT_TRUE(back) << "the written file reads back";
+    EXPECT_EQ(back->currentFolder, QStringLiteral("/home/u"));
+    EXPECT_TRUE(back->screenQuietPic.isEmpty());
+    EXPECT_TRUE(back->movieBackMusic.isEmpty());
+}
+
+TEST(SettingsFileFolders, NearestParentALineHolds)
+{
+    const struct {
+        const char *folder;
+        const char *held;
+    } cases[] = {
+        {"/home/u/pics", "/home/u/pics"},
+        {"/home/u/a\nb", "/home/u"},
+        {"/home/u/a\nb/c", "/home/u"},
+        {"/home/u\r/a", "/home"},
+        {"/a\n", "/"},
+        {"\n/a", ""},
+        {"rel\native", ""},
+        {"/", "/"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SettingsFile::holdableFolder(QString::fromUtf8(c.folder)),
+                  QString::fromUtf8(c.held))
+            << c.folder;
 }

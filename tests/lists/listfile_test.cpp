@@ -85,7 +85,9 @@ TEST_F(ListFileTest, SaveCancelledOrNotWrittenReportsNoSuccess)
 
 TEST_F(ListFileTest, SaveRefusesAPathThatWouldBreakTheLines)
 {
-    lists.addToList(QStringList{"/a.jpg", "/two\nlines.jpg"});
+    // Adding refuses such a path; a list from elsewhere may still hold one.
+    state.staticList = {"/a.jpg", "/two\nlines.jpg"};
+    lists.showListOfMode(ListKind::Static);
     lists.saveListFile();
     EXPECT_EQ(prompter.messages(), QStringList{WallpaperLists::lineBreakMessage()});
     EXPECT_TRUE(QDir(dir.path()).isEmpty());

@@ -50,6 +50,41 @@ TEST_F(WallpaperListsTest, RefusedFileShowsItsMessageUntilTheTimerPurgesIt)
     EXPECT_FALSE(lists.refusalTimerActive());
 }
 
+TEST_F(WallpaperListsTest, PathsWithALineBreakAreRefusedWhenAddedAndSaySo)
+{
+    const struct {
+        ListKind list;
+        QStringList paths;
+        QStringList rows;
+    } cases[] = {
+        {ListKind::Static,
+         {"/a.jpg", "/two\nlines.jpg", "/p/cr\r.png"},
+         {"/a.jpg", Refused, Refused}},
+        {ListKind::Slideshow, {"/new\nfolder/b.gif"}, {Refused}},
+        {ListKind::Movie, {"/m/a\r\nb.avi", "/m/c.swf"}, {MovieRefused, "/m/c.swf"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.list));
+        state.listMode = c.list;
+        list1.setStringList({});
+        state.list(c.list).clear();
+        prompter.shown.clear();
+        lists.addToList(c.paths);
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_EQ(state.list(c.list), c.rows) << "a refused path is never stored";
+        EXPECT_EQ(prompter.messages(), QStringList{WallpaperLists::lineBreakRefusedMessage()})
+            << "one message for the whole add";
+        EXPECT_TRUE(WallpaperLists::lineBreakRefusedMessage().contains(u"换行符"));
+        EXPECT_TRUE(lists.refusalTimerActive());
+        waitForRemoval();
+        EXPECT_FALSE(lists.hasPendingRefusals()) << "the refusal rows go the usual way";
+    }
+    prompter.shown.clear();
+    state.listMode = ListKind::Static;
+    lists.addToList(QStringLiteral("/fine.jpg"));
+    EXPECT_TRUE(prompter.messages().isEmpty()) << "no message without a line break";
+}
+
 TEST_F(WallpaperListsTest, PurgeRemovesEveryRefusalRowAndClearsTheSelection)
 {
     state.listMode = ListKind::Slideshow;

@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -218,6 +224,72 @@ TEST_F(RegistryStoreTest, TwoProcessesWritingAtOnceLoseNothing)
     // Every temporary file was renamed into place.
     EXPECT_EQ(folderNames(),
               (std::set<std::string>{"HKEY_LOCAL_MACHINE.reg", "HKEY_LOCAL_MACHINE.reg.lock"}));
+}
+
+TEST_F(RegistryStoreTest, TempFilesOfKilledWritersAreRemovedOnlyOnceTheirWriterIsGone)
+{
+    CreateRegistryKey(Root::LocalMachine, OwnKey);
+    const std::filesystem::path folder = store().parent_path();
+    // What a writer killed between its temporary file and the rename leaves, and names that
+    // only look alike.
+    const std::vector<std::string> orphans = {".HKEY_LOCAL_MACHINE.reg.a1B2c3",
+                                              ".HKEY_LOCAL_MACHINE.reg.ZZZZZZ"};
+    const std::vector<std::string> others = {
+        ".HKEY_CURRENT_USER.reg.a1B2c3",      ".HKEY_LOCAL_MACHINE.reg.a1B2c",
+        ".HKEY_LOCAL_MACHINE.reg.a1B2c3d",    ".HKEY_LOCAL_MACHINE.reg.a1-2c3",
+        "HKEY_LOCAL_MACHINE.reg.damaged.tmp", "notes.txt"};
+    for (const std::string &name : orphans)
+        write(folder / name, "REGEDIT4\r\n");
+    for (const std::string &name : others)
+        write(folder / name, "keep");
+    std::filesystem::create_directory(folder / ".HKEY_LOCAL_MACHINE.reg.dir123");
+
+    // A living writer: it holds the lock and its temporary file, until told to die at once.
+    int hold[2], held[2];
+    ASSERT_EQ(::pipe(hold), 0);
+    ASSERT_EQ(::pipe(held), 0);
+    const std::string live = ".HKEY_LOCAL_MACHINE.reg.Live42";
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        ::close(hold[1]);
+        ::close(held[0]);
+        const std::string lockName = store().string() + ".lock";
+        const int lock = ::open(lockName.c_str(), O_RDWR | O_CREAT, 0600);
+        if (lock < 0 || ::flock(lock, LOCK_EX) != 0)
+            ::_exit(1);
+        const int temp = ::open((folder / live).c_str(), O_WRONLY | O_CREAT, 0600);
+        char byte = 0;
+        if (temp < 0 || ::write(held[1], "h", 1) != 1)
+            ::_exit(1);
+        (void)::read(hold[0], &byte, 1);
+        ::kill(::getpid(), SIGKILL);
+    }
+    ::close(hold[0]);
+    ::close(held[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(held[0], &byte, 1), 1);
+
+    std::atomic<int> status{-1}; // 0 once the other write is done
+    std::thread other([&] {
+        SetMachineString(OwnKey, "after", "1");
+        status = 0;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(status.load(), -1) << "the other write waits for the living writer";
+    EXPECT_TRUE(std::filesystem::exists(folder / live)) << "a living writer's file stays";
+
+    ASSERT_EQ(::write(hold[1], "k", 1), 1);
+    other.join();
+    int exit = 0;
+    ::waitpid(writer, &exit, 0);
+    EXPECT_TRUE(WIFSIGNALED(exit));
+    EXPECT_EQ(status.load(), 0);
+    EXPECT_EQ(GetMachineString(OwnKey, "after", "lost"), "1");
+
+    std::set<std::string> expected = {"HKEY_LOCAL_MACHINE.reg", "HKEY_LOCAL_MACHINE.reg.lock",
+                                      ".HKEY_LOCAL_MACHINE.reg.dir123"};
+    expected.insert(others.begin(), others.end());
+    EXPECT_EQ(folderNames(), expected) << "orphans and the dead writer's file are gone";
 }
 
 TEST_F(RegistryStoreTest, StoreFilesArePrivateToTheUser)

@@ -4,6 +4,7 @@
 #include "tests/support/scriptedprompter.h"
 #include "wallpaper/activewallpaperpanel.h"
 #include "wallpaper/movietimer.h"
+#include "wallpaper/optionschooser.h"
 #include "wallpaper/regioneditor.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 
 #include <optional>
 #include <ostream>
+#include <tuple>
 
 namespace
 {
@@ -109,13 +111,14 @@ TEST_P(TypedFields, AreCheckedWhenLeft)
 INSTANTIATE_TEST_SUITE_P(
     ActiveWallpaperPanel, TypedFields,
     testing::Values(Typed{"delaytime", "600", "600"}, Typed{"delaytime", "2.5", "2.5"},
-                    Typed{"delaytime", "abc", "10"}, Typed{"delaytime", "40000", "10"},
+                    Typed{"delaytime", "abc", "10"}, Typed{"delaytime", "40000", "40000"},
+                    Typed{"delaytime", "86401", "10"}, Typed{"filtertime", "2\u3000", "3"},
                     Typed{"delaytime", "十", "10"}, Typed{"delaytime", "0", "10"},
                     Typed{"filtertime", "0", "0"}, Typed{"filtertime", "11", "3"},
                     Typed{"filtertime", "99999999999999999999", "3"},
                     Typed{"filtertime", "１", "3"}, Typed{"MovieChangeTime", "5", "5"},
-                    Typed{"MovieChangeTime", "32768", "0"}, Typed{"MovieChangeTime", "2.5", "2.5"},
-                    Typed{"MovieChangeTime", "三十", "0"}));
+                    Typed{"MovieChangeTime", "32768", "32768"},
+                    Typed{"MovieChangeTime", "2.5", "2.5"}, Typed{"MovieChangeTime", "三十", "0"}));
 
 TEST_F(PanelTest, FieldsUnderTheirCaptionsTakeTheMouse)
 {
@@ -226,6 +229,29 @@ INSTANTIATE_TEST_SUITE_P(
                     Browse{"music the player refuses", true, "noise.mp3", false, true},
                     Browse{"music dialog cancelled", true, std::nullopt, false, false}),
     [](const testing::TestParamInfo<Browse> &info) { return std::to_string(info.index); });
+
+TEST_F(PanelTest, BrowsedFilesWithALineBreakLeaveTheFieldAsItWas)
+{
+    QTemporaryDir dir;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString pictureFile = dir.filePath(QStringLiteral("new\nline.png"));
+    ASSERT_TRUE(picture.save(pictureFile, "PNG"));
+    const QString musicFile = dir.filePath(QStringLiteral("song\r.wav"));
+    for (const auto &[field, button, file] :
+         {std::tuple{panel.staticPicture, panel.browsePicture, pictureFile},
+          std::tuple{panel.backgroundMusic, panel.browseMusic, musicFile}}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        prompter.shown.clear();
+        field->setText(QStringLiteral("/old/choice"));
+        prompter.inputs = {std::optional<QString>(file)};
+        Mouse::click(button);
+        EXPECT_EQ(field->text(), QStringLiteral("/old/choice"));
+        EXPECT_EQ(prompter.messages(), QStringList{OptionsChooser::lineBreakMessage()});
+    }
+    EXPECT_TRUE(shownPictures.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+}
 
 TEST_F(PanelTest, TimerCountsWithTheIntervalInForceWhileItIsRetyped)
 {
