@@ -5,6 +5,8 @@
 
 #include "core/base/numbertext.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -17,7 +19,12 @@ QString single(double value)
 
 QString SlideSettingsWriter::filterTimeText(const QString &typed)
 {
-    return NumberText::parse(typed) ? typed : QStringLiteral("3");
+    // The text goes into the script as it stands: a blank the reader forgives (U+0085, U+2028)
+    // would end the statement there and stop the whole script.
+    const bool plain = std::all_of(typed.cbegin(), typed.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    });
+    return plain && NumberText::parse(typed) ? typed : QStringLiteral("3");
 }
 
 QString SlideSettingsWriter::delayTimeMilliseconds(const QString &typed)

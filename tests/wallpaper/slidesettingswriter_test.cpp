@@ -54,6 +54,9 @@ TEST(SlideSettingsWriterTest, TimeFields)
         // Text that is no number would run as script: the field's reset value stands in.
         {QStringLiteral("3;alert(1)"), QStringLiteral("3"), QStringLiteral("10000")},
         {QString(), QStringLiteral("3"), QStringLiteral("10000")},
+        // A number with a blank that is no blank to the script (from an older settings file).
+        {QStringLiteral("3\u0085"), QStringLiteral("3"), QStringLiteral("3000")},
+        {QStringLiteral("4\u2028"), QStringLiteral("3"), QStringLiteral("4000")},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(SlideSettingsWriter::filterTimeText(c.typed), c.filter) << c.typed.toStdString();
