@@ -2,6 +2,7 @@
 #include "dialogprompter.h"
 #include "lifecycle.h"
 #include "mainwindow.h"
+#include "qttranslation.h"
 
 #include "core/appstate.h"
 #include "platform/signalwatcher.h"
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velisto"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QtTranslation::install(app);
     // Photos of 100 megapixels and more are ordinary wallpapers; Qt's default limit is 128 MB.
     QImageReader::setAllocationLimit(1024);
     DialogPrompter prompter;
