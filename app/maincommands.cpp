@@ -2,6 +2,7 @@
 
 #include "aboutwindow.h"
 #include "filelistevents.h"
+#include "helpwindow.h"
 #include "mainwindow.h"
 #include "optioneffects.h"
 #include "programoptionspanel.h"
@@ -17,12 +18,12 @@
 #include "lists/folderlist.h"
 #include "lists/wallpaperlists.h"
 #include "lock/lockcommands.h"
+#include "platform/desktopopener.h"
 #include "search/searchlauncher.h"
 #include "wallpaper/activewallpaperpanel.h"
 #include "wallpaper/wallpaperapplier.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QRadioButton>
 #include <QUrlQuery>
 
@@ -35,10 +36,29 @@ const char *const DesktopKey = "Control Panel\\desktop";
 } // namespace
 
 MainCommands::MainCommands(AppState &state, Prompter &prompter, Parts parts, QObject *parent)
-    : QObject(parent), openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); }),
-      m_state(state), m_prompter(prompter), m_parts(parts)
+    : QObject(parent), openUrl([this](const QUrl &url) { openAddress(url); }), m_state(state),
+      m_prompter(prompter), m_opener(new DesktopOpener(this)), m_parts(parts)
 {
+    connect(m_opener, &DesktopOpener::failed, this, &MainCommands::notOpened);
     addHandlers();
+}
+
+void MainCommands::openAddress(const QUrl &url)
+{
+    m_opener->open(url);
+}
+
+void MainCommands::notOpened(const QUrl &url)
+{
+    if (url.isLocalFile()) {
+        if (!m_help)
+            m_help = new HelpWindow(&m_parts.window);
+        m_help->showPage(url);
+        return;
+    }
+    m_prompter.message(
+        QStringLiteral("没有可以打开这个地址的程序，请自己打开：\n%1").arg(url.toDisplayString()),
+        Prompter::Buttons::Ok, Prompter::Icon::Information);
 }
 
 void MainCommands::addHandlers()

@@ -11,7 +11,9 @@
 struct AppState;
 class BatchCommands;
 class FileListEvents;
+class DesktopOpener;
 class FolderList;
+class HelpWindow;
 class MainWindow;
 class Prompter;
 class SearchLauncher;
@@ -55,6 +57,9 @@ public:
 
     // Opens an address in the user's browser or mail program; tests replace it.
     std::function<void(const QUrl &)> openUrl;
+    // What openUrl does in the program: the desktop's opener, else the program's own help
+    // window for a local page, else a message with the address.
+    void openAddress(const QUrl &url);
 
     static QString makerSite() { return QStringLiteral("https://velisto.example.org/"); }
     static QString makerMail() { return QStringLiteral("maker@velisto.example.org"); }
@@ -70,8 +75,12 @@ private:
     void showList(ListKind list);
     void showOptionsPanel(bool programOptions);
 
+    void notOpened(const QUrl &url);
+
     AppState &m_state;
     Prompter &m_prompter;
+    DesktopOpener *m_opener;
+    HelpWindow *m_help = nullptr;
     Parts m_parts;
     QHash<QString, std::function<void(const QString &caption)>> m_handlers;
 };
