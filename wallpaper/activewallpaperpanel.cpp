@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 #include <algorithm>
 
@@ -57,6 +59,29 @@ void fitNote(QLabel *note)
         font.setPointSizeF(font.pointSizeF() - 0.5);
     }
     note->setFont(font);
+}
+
+// The positions were made for a frame whose title is a little lower than this style's: what
+// would lie on the title or its line moves down, as far as the frame has room below.
+void clearTitle(QGroupBox *frame)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect title = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                       QStyle::SC_GroupBoxLabel, frame);
+    const QList<QWidget *> children = frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    int top = frame->height(), bottom = 0;
+    for (const QWidget *w : children) {
+        top = std::min(top, w->y());
+        bottom = std::max(bottom, w->geometry().bottom());
+    }
+    const int down = std::min(title.bottom() + 3 - top, frame->height() - 2 - bottom);
+    if (down <= 0)
+        return;
+    for (QWidget *w : children)
+        w->move(w->x(), w->y() + down);
 }
 
 QLabel *label(QWidget *parent, const QString &text, int l, int t, int w, int h, bool note = false)
@@ -179,6 +204,9 @@ ActiveWallpaperPanel::ActiveWallpaperPanel(QWidget *parent) : QWidget(parent)
     transitionList->setEditable(true);
     transitionList->addItems(transitionNames());
     transitionList->setEditText(QStringLiteral("混合映出"));
+
+    for (QGroupBox *frame : findChildren<QGroupBox *>())
+        clearTitle(frame);
 
     for (QLabel *l : findChildren<QLabel *>())
         l->raise();

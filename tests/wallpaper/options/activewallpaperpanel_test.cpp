@@ -7,6 +7,8 @@
 #include "wallpaper/optionschooser.h"
 #include "wallpaper/regioneditor.h"
 
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <gtest/gtest.h>
 
 #include "chrome/skinnedcheckbox.h"
@@ -318,9 +320,18 @@ TEST_F(PanelTest, ControlsLieInsideTheirFrames)
     EXPECT_EQ(frames.size(), 3);
     for (const QGroupBox *frame : frames) {
         EXPECT_TRUE(panel.rect().contains(frame->geometry())) << frame->objectName().toStdString();
+        // Inside the drawn border, not on it: below the title and the line drawn under it.
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect title = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                           QStyle::SC_GroupBoxLabel, frame);
+        const QRect inside = frame->rect().adjusted(1, title.bottom() + 3, -1, -1);
         for (const QWidget *w : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            EXPECT_TRUE(frame->rect().contains(w->geometry()))
-                << w->objectName().toStdString() << " in " << frame->objectName().toStdString();
+            EXPECT_TRUE(inside.contains(w->geometry()))
+                << w->objectName().toStdString() << " in " << frame->objectName().toStdString()
+                << " at y " << w->y() << ", title down to y " << title.bottom();
     }
     EXPECT_EQ(panel.regionEditor->parentWidget()->objectName(), QStringLiteral("Frame12"));
 
