@@ -4,6 +4,7 @@
 #include "frameresize.h"
 #include "frameshape.h"
 #include "skinimages.h"
+#include "taskbarhints.h"
 #include "titlebutton.h"
 
 #include "core/base/twips.h"
@@ -313,6 +314,10 @@ bool SkinnedFrame::eventFilter(QObject *watched, QEvent *event)
             syncMaximizeButton();
             redraw();
             cutShape();
+            break;
+        case QEvent::Show:
+            // Sent before the window is mapped, which is when the window manager reads it.
+            TaskbarHints::keepOff(m_window);
             break;
         case QEvent::ActivationChange:
             setActiveLook(m_window->isActiveWindow());
