@@ -46,11 +46,6 @@ void keepOff(QWidget *window)
         atoms.assign(data, data + xcb_get_property_value_length(reply) / 4);
     }
     std::free(reply);
-    // A state left from the window's last mapping would be merged into the new one: a window
-    // once iconified would come back iconified.
-    const xcb_atom_t hidden = atom(x, "_NET_WM_STATE_HIDDEN");
-    if (!(window->windowState() & Qt::WindowMinimized))
-        atoms.erase(std::remove(atoms.begin(), atoms.end(), hidden), atoms.end());
     for (xcb_atom_t a : wanted)
         if (a != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), a) == atoms.end())
             atoms.push_back(a);

@@ -97,7 +97,11 @@ protected:
     {
         ASSERT_FALSE(window.isEmpty());
         EXPECT_TRUE(ProgramRun::waitFor([&] { return desk->isViewable(window); }, 10000))
-            << "not mapped";
+            << "not mapped: "
+            << desk->run(QStringLiteral("xprop"),
+                         {QStringLiteral("-id"), window, QStringLiteral("WM_HINTS"),
+                          QStringLiteral("WM_STATE")})
+                   .toStdString();
         EXPECT_FALSE(desk->netWmState(window).contains(QLatin1String("_NET_WM_STATE_HIDDEN")));
         EXPECT_TRUE(ProgramRun::waitFor([&] { return desk->activeWindow() == window; }, 5000))
             << "not active";
@@ -139,6 +143,10 @@ TEST_F(BrenvikWindows, MinimisedMainWindowComesBackFromTheTray)
     {
         SCOPED_TRACE("after a restore by the window manager and the close button");
         expectInFront(window);
+        // The first start is maximised; it comes back as it was.
+        EXPECT_TRUE(
+            desk->netWmState(window).contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_VERT")))
+            << desk->netWmState(window).join(' ').toStdString();
     }
 }
 
