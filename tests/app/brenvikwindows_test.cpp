@@ -15,6 +15,8 @@ namespace
 {
 
 const QString mainTitle = QStringLiteral("Velistov4.0");
+const QString searchTitle = QStringLiteral("搜索");
+const QString widthQuestionTitle = QStringLiteral("图像宽最小值");
 
 QList<QByteArray> iniLines(const ProgramRun &r)
 {
@@ -92,6 +94,19 @@ protected:
 
     void doubleClickTray() { desk->click(icon, QPoint(10, 10), 2); }
 
+    // A mapped window of the program by its title.
+    QString shownWindow(const QString &title, int ms = 10000)
+    {
+        QString w;
+        ProgramRun::waitFor(
+            [&] {
+                w = desk->visibleWindows(pid(), title).value(0);
+                return !w.isEmpty();
+            },
+            ms);
+        return w;
+    }
+
     // Shown, not iconified, and the window the keyboard goes to.
     void expectInFront(const QString &window)
     {
@@ -148,6 +163,43 @@ TEST_F(BrenvikWindows, MinimisedMainWindowComesBackFromTheTray)
             desk->netWmState(window).contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_VERT")))
             << desk->netWmState(window).join(' ').toStdString();
     }
+}
+
+TEST_F(BrenvikWindows, WindowThatAskedStaysInFrontAfterTheAnswer)
+{
+    start();
+    doubleClickTray();
+    const QString window = shownMainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(ProgramRun::waitFor([&] { return desk->activeWindow() == window; }, 10000));
+    // 文件(&F) → 文件查找...
+    desk->keys({QStringLiteral("alt+f"), QStringLiteral("Down"), QStringLiteral("Down"),
+                QStringLiteral("Down"), QStringLiteral("Return")});
+    const QString search = shownWindow(searchTitle);
+    ASSERT_FALSE(search.isEmpty()) << "no search window";
+    ASSERT_TRUE(ProgramRun::waitFor([&] { return desk->activeWindow() == search; }, 10000));
+
+    // 图像大小筛选(&L) → 定义图像宽的最小值, answered.
+    desk->keys({QStringLiteral("alt+l"), QStringLiteral("Down"), QStringLiteral("Return")});
+    const QString question = shownWindow(widthQuestionTitle);
+    ASSERT_FALSE(question.isEmpty()) << "no question";
+    ASSERT_TRUE(ProgramRun::waitFor([&] { return desk->activeWindow() == question; }, 10000));
+    desk->type(QStringLiteral("100"));
+    desk->keys({QStringLiteral("Return")});
+    ASSERT_TRUE(ProgramRun::waitFor([&] { return !desk->isViewable(question); }, 10000));
+
+    // The window that asked is where the keyboard goes and above the maximised main window.
+    const auto searchOnTop = [&] {
+        const QStringList order = desk->stacking();
+        return desk->activeWindow() == search && order.indexOf(search) > order.indexOf(window);
+    };
+    EXPECT_TRUE(ProgramRun::waitFor(searchOnTop, 5000))
+        << "active " << desk->activeWindow().toStdString() << ", search " << search.toStdString()
+        << ", main " << window.toStdString() << ", stacking "
+        << desk->stacking().join(' ').toStdString();
+    // And stays so a moment later.
+    QThread::msleep(1000);
+    EXPECT_TRUE(searchOnTop()) << "stacking " << desk->stacking().join(' ').toStdString();
 }
 
 TEST_F(BrenvikWindows, MainWindowHasNoTaskBarButton)

@@ -140,6 +140,32 @@ bool DesktopSession::isViewable(const QString &window) const
         .contains(QLatin1String("IsViewable"));
 }
 
+QStringList DesktopSession::stacking() const
+{
+    const QString line =
+        run(QStringLiteral("xprop"),
+            {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QStringList windows;
+    const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (const QRegularExpressionMatch &m :
+         id.globalMatch(line.mid(line.indexOf(QLatin1Char('#')))))
+        windows << QString::number(m.captured().toULongLong(nullptr, 16));
+    return windows;
+}
+
+void DesktopSession::keys(const QStringList &names) const
+{
+    run(QStringLiteral("xdotool"),
+        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")} +
+            names);
+}
+
+void DesktopSession::type(const QString &text) const
+{
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), text});
+}
+
 void DesktopSession::click(const QString &window, QPoint at, int times) const
 {
     run(QStringLiteral("xdotool"),

@@ -40,9 +40,15 @@ public:
     QString activeWindow() const;
     // Whether the window is mapped (xwininfo's "IsViewable").
     bool isViewable(const QString &window) const;
+    // The managed windows as the window manager stacks them, bottom first.
+    QStringList stacking() const;
 
     // The user's mouse: a click or a double click at a point of a window.
     void click(const QString &window, QPoint at, int times = 1) const;
+    // The user's keyboard: keys in xdotool's names ("alt+f", "Down", "Return"), to whatever
+    // window has the focus.
+    void keys(const QStringList &names) const;
+    void type(const QString &text) const;
 
 private:
     XvfbDisplay m_display;
