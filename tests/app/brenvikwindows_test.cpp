@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         desk = std::make_unique<DesktopSession>(r.env);
-        ASSERT_TRUE(desk->isReady()) << "no window manager or tray on the test's display";
+        ASSERT_TRUE(desk->isReady()) << desk->problem().toStdString();
         r.env = desk->environment();
     }
 

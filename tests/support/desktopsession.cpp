@@ -7,8 +7,10 @@
 DesktopSession::DesktopSession(const QProcessEnvironment &base, QSize screen)
     : m_display(screen), m_env(base)
 {
-    if (m_display.name().isEmpty())
+    if (m_display.name().isEmpty()) {
+        m_problem = QStringLiteral("no X server");
         return;
+    }
     m_env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display.name()));
     m_env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -19,8 +21,10 @@ DesktopSession::DesktopSession(const QProcessEnvironment &base, QSize screen)
         p->setStandardErrorFile(QProcess::nullDevice());
     }
     m_openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!m_openbox.waitForStarted(30000))
+    if (!m_openbox.waitForStarted(30000)) {
+        m_problem = QStringLiteral("openbox did not start");
         return;
+    }
     // The window manager runs once it announces itself on the root window.
     const bool managed = ProgramRun::waitFor(
         [this] {
@@ -29,15 +33,19 @@ DesktopSession::DesktopSession(const QProcessEnvironment &base, QSize screen)
                 .contains(QLatin1String("window id"));
         },
         30000);
-    if (!managed)
+    if (!managed) {
+        m_problem = QStringLiteral("openbox did not take the screen");
         return;
+    }
     m_tray.start(QStringLiteral("trayer"),
                  {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
                   QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
                   QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--transparent"),
                   QStringLiteral("false")});
-    if (!m_tray.waitForStarted(30000))
+    if (!m_tray.waitForStarted(30000)) {
+        m_problem = QStringLiteral("trayer did not start");
         return;
+    }
     // The tray host is there once its panel is mapped.
     m_ready = ProgramRun::waitFor(
         [this] {
@@ -47,6 +55,8 @@ DesktopSession::DesktopSession(const QProcessEnvironment &base, QSize screen)
                         .isEmpty();
         },
         30000);
+    if (!m_ready)
+        m_problem = QStringLiteral("the tray host's panel was not mapped");
     // Give it a moment to claim the notification-area selection.
     QThread::msleep(500);
 }

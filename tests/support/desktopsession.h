@@ -21,6 +21,8 @@ public:
 
     // True once the window manager and the tray host are up.
     bool isReady() const { return m_ready; }
+    // What is missing when it is not ready.
+    QString problem() const { return m_problem; }
     QProcessEnvironment environment() const { return m_env; }
 
     // Runs a tool on this display and gives its standard output, trimmed.
@@ -56,4 +58,5 @@ private:
     QProcess m_openbox;
     QProcess m_tray;
     bool m_ready = false;
+    QString m_problem;
 };
