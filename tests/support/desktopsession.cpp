@@ -37,26 +37,37 @@ DesktopSession::DesktopSession(const QProcessEnvironment &base, QSize screen)
         m_problem = QStringLiteral("openbox did not take the screen");
         return;
     }
-    m_tray.start(QStringLiteral("trayer"),
-                 {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
-                  QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-                  QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--transparent"),
-                  QStringLiteral("false")});
-    if (!m_tray.waitForStarted(30000)) {
-        m_problem = QStringLiteral("trayer did not start");
-        return;
+    // The tray host now and then never maps its panel on a loaded machine; a new one does.
+    for (int attempt = 0; attempt < 3 && !m_ready; ++attempt) {
+        if (m_tray.state() != QProcess::NotRunning) {
+            m_tray.kill();
+            m_tray.waitForFinished(10000);
+        }
+        m_tray.start(QStringLiteral("trayer"),
+                     {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                      QStringLiteral("right"), QStringLiteral("--widthtype"),
+                      QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24"),
+                      QStringLiteral("--transparent"), QStringLiteral("false")});
+        if (!m_tray.waitForStarted(30000)) {
+            m_problem = QStringLiteral("trayer did not start");
+            continue;
+        }
+        // The tray host is there once its panel is mapped.
+        m_ready = ProgramRun::waitFor(
+            [this] {
+                return !run(QStringLiteral("xdotool"),
+                            {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--class"), QStringLiteral("trayer")})
+                            .isEmpty();
+            },
+            15000);
+        if (!m_ready)
+            m_problem = m_tray.waitForFinished(0)
+                            ? QStringLiteral("trayer ended with %1").arg(m_tray.exitCode())
+                            : QStringLiteral("the tray host's panel was not mapped");
     }
-    // The tray host is there once its panel is mapped.
-    m_ready = ProgramRun::waitFor(
-        [this] {
-            return !run(QStringLiteral("xdotool"),
-                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                         QStringLiteral("--class"), QStringLiteral("trayer")})
-                        .isEmpty();
-        },
-        30000);
-    if (!m_ready)
-        m_problem = QStringLiteral("the tray host's panel was not mapped");
+    if (m_ready)
+        m_problem.clear();
     // Give it a moment to claim the notification-area selection.
     QThread::msleep(500);
 }
