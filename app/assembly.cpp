@@ -12,6 +12,7 @@
 #include "browse/mediaplayerview.h"
 #include "browse/previewpane.h"
 #include "browse/webbrowserview.h"
+#include "chrome/frontwindow.h"
 #include "core/appstate.h"
 #include "imaging/batch/batchcommands.h"
 #include "imaging/batch/batchwindow.h"
@@ -155,7 +156,7 @@ void Assembly::buildViewer()
     m_viewer->controller().setLists(m_list2Selection, browse->wallpaperList()->selectionModel());
     m_viewer->controller().addToList = [this](const QString &p) { m_lists->addToList(p); };
     MainWindow *w = m_window;
-    m_viewer->mainWindow.show = [w] { w->show(); };
+    m_viewer->mainWindow.show = [w] { FrontWindow::bringBack(w); };
     m_viewer->mainWindow.hide = [w] { w->hide(); };
     m_viewer->mainWindow.showPicture = [browse](bool picture) {
         browse->imageBox()->setVisible(picture);
@@ -185,7 +186,7 @@ void Assembly::buildBatch()
     };
     link.fitPreview = [browse] { browse->preview()->fitPicture(); };
     link.refreshFileView = [browse] { browse->fileView()->refreshView(); };
-    link.show = [w] { w->show(); };
+    link.show = [w] { FrontWindow::bringBack(w); };
     m_batch = new BatchCommands(m_prompter, *m_viewer, *m_batchWindow, *m_sizes, link, this);
 }
 

@@ -1,11 +1,13 @@
 #include "dialogprompter.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace
@@ -23,13 +25,45 @@ void logMessage(const QString &title, const QString &text)
         log.write((title + QLatin1Char('\t') + text + QLatin1Char('\n')).toUtf8());
 }
 
+// Puts the window that asked back in front once its dialog is gone: the window manager may
+// have raised another window of the program in the meantime.
+class KeepInFront
+{
+public:
+    explicit KeepInFront(QWidget *window) : m_window(window) {}
+    ~KeepInFront()
+    {
+        if (m_window && m_window->isVisible()) {
+            m_window->raise();
+            m_window->activateWindow();
+        }
+    }
+    KeepInFront(const KeepInFront &) = delete;
+    KeepInFront &operator=(const KeepInFront &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 } // namespace
+
+QWidget *DialogPrompter::owner() const
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && active->isVisible() && !(active->windowState() & Qt::WindowMinimized))
+        return active;
+    if (m_parent && m_parent->isVisible() && !(m_parent->windowState() & Qt::WindowMinimized))
+        return m_parent;
+    return nullptr;
+}
 
 Prompter::Answer DialogPrompter::message(const QString &text, Buttons buttons, Icon icon,
                                          const QString &title)
 {
     logMessage(title, text);
-    QMessageBox box(m_parent);
+    QWidget *parent = owner();
+    const KeepInFront front(parent);
+    QMessageBox box(parent);
     box.setWindowTitle(title);
     box.setText(text);
     switch (icon) {
@@ -89,7 +123,9 @@ Prompter::Answer DialogPrompter::message(const QString &text, Buttons buttons, I
 std::optional<QString> DialogPrompter::input(const QString &prompt, const QString &title,
                                              const QString &defaultText)
 {
-    QInputDialog dialog(m_parent);
+    QWidget *parent = owner();
+    const KeepInFront front(parent);
+    QInputDialog dialog(parent);
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
@@ -116,19 +152,25 @@ std::optional<QString> DialogPrompter::secret(const QString &prompt, const QStri
 std::optional<QString> DialogPrompter::openFileName(const QString &title, const QString &filter,
                                                     const QString &initialPath)
 {
-    const QString path = QFileDialog::getOpenFileName(m_parent, title, initialPath, filter);
+    QWidget *parent = owner();
+    const KeepInFront front(parent);
+    const QString path = QFileDialog::getOpenFileName(parent, title, initialPath, filter);
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
 std::optional<QString> DialogPrompter::saveFileName(const QString &title, const QString &filter,
                                                     const QString &initialPath)
 {
-    const QString path = QFileDialog::getSaveFileName(m_parent, title, initialPath, filter);
+    QWidget *parent = owner();
+    const KeepInFront front(parent);
+    const QString path = QFileDialog::getSaveFileName(parent, title, initialPath, filter);
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
 std::optional<QColor> DialogPrompter::color(const QColor &initial)
 {
-    const QColor c = QColorDialog::getColor(initial, m_parent);
+    QWidget *parent = owner();
+    const KeepInFront front(parent);
+    const QColor c = QColorDialog::getColor(initial, parent);
     return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
 }

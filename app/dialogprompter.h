@@ -4,7 +4,9 @@
 
 class QWidget;
 
-// Real dialogs for the prompter, with Chinese button texts.
+// Real dialogs for the prompter, with Chinese button texts. A dialog belongs to the window that
+// asked, the active one, and leaves that window in front; the parent given stands in when no
+// window of the program is active.
 class DialogPrompter : public Prompter
 {
 public:
@@ -22,5 +24,7 @@ public:
     std::optional<QColor> color(const QColor &initial) override;
 
 private:
+    QWidget *owner() const;
+
     QWidget *m_parent;
 };

@@ -2,8 +2,10 @@
 
 #include "maincommands.h"
 #include "mainwindow.h"
+#include "sessionkeeper.h"
 #include "trayicon.h"
 
+#include "chrome/frontwindow.h"
 #include "core/appstate.h"
 #include "core/base/prompter.h"
 #include "core/registry/registry.h"
@@ -36,17 +38,26 @@ void Lifecycle::start()
     m_parts.commands.dispatch(QStringLiteral("TimeChange"));
 
     m_parts.movieTimer.start();
+    // Written again a moment after each change, not only at exit.
+    m_keeper = new SessionKeeper(
+        m_state.appDir, [this] { return sessionSettings(); }, std::chrono::milliseconds(500),
+        std::chrono::milliseconds(2000), this);
+    m_keeper->start();
     // Nowhere to sit: the window is the only way in.
     if (!m_parts.tray.putUp(m_state.appDir))
-        window.show();
+        FrontWindow::bringBack(&window);
 }
 
 void Lifecycle::loadSettings()
 {
     const SettingsData s =
-        SettingsFile::load(m_state.appDir, SystemPaths::firstRunFolder(), m_prompter,
-                           [this] { m_parts.commands.setAutostart(true); });
+        SettingsFile::load(m_state.appDir, SystemPaths::firstRunFolder(), m_prompter, [this] {
+            m_firstStart = true;
+            m_parts.commands.setAutostart(true);
+        });
     m_parts.window.applySettings(s);
+    if (m_firstStart)
+        m_parts.window.takeFirstStartLayout();
     m_state.takeSettings(s);
 }
 
@@ -73,11 +84,23 @@ void Lifecycle::saveSettings()
         qWarning("set.ini could not be written in %s", qPrintable(m_state.appDir));
 }
 
+std::optional<SettingsData> Lifecycle::sessionSettings() const
+{
+    if (m_parts.lists.hasPendingRefusals())
+        return std::nullopt;
+    SettingsData s;
+    m_parts.window.collectSettings(s);
+    m_state.giveSettings(s);
+    return s;
+}
+
 void Lifecycle::shutDown()
 {
     if (m_shuttingDown)
         return;
     m_shuttingDown = true;
+    if (m_keeper)
+        m_keeper->stop();
     if (m_state.appliedMode == ListKind::Static)
         m_parts.commands.applyWallpaper(ListKind::Static);
     saveSettings();

@@ -2,6 +2,10 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
+
+class SessionKeeper;
+struct SettingsData;
 
 struct AppState;
 class MainCommands;
@@ -50,9 +54,13 @@ public:
 private:
     void loadSettings();
     void saveSettings();
+    // The settings as the exit would write them; nothing while a list holds a refusal row.
+    std::optional<SettingsData> sessionSettings() const;
 
     AppState &m_state;
     Prompter &m_prompter;
     Parts m_parts;
     bool m_shuttingDown = false;
+    bool m_firstStart = false;
+    SessionKeeper *m_keeper = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "browse/browsepanel.h"
 #include "browse/fileview.h"
 #include "browse/foldertree.h"
+#include "chrome/frontwindow.h"
 #include "core/appstate.h"
 #include "core/base/prompter.h"
 #include "core/registry/registry.h"
@@ -165,10 +166,7 @@ void MainCommands::changePage(const QString &bandName)
 
 void MainCommands::showWindow()
 {
-    MainWindow &window = m_parts.window;
-    window.show();
-    window.raise();
-    window.activateWindow();
+    FrontWindow::bringBack(&m_parts.window);
 }
 
 void MainCommands::showList(ListKind list)

@@ -9,6 +9,7 @@
 #include "browse/fileview.h"
 #include "browse/foldertree.h"
 #include "browse/previewpane.h"
+#include "chrome/screenfit.h"
 #include "chrome/skinnedcheckbox.h"
 #include "chrome/skinnedframe.h"
 #include "core/base/twips.h"
@@ -17,10 +18,13 @@
 #include "wallpaper/regioneditor.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -38,6 +42,18 @@ int px(float twips)
 float twips(int pixels)
 {
     return float(Twips::fromPixels(pixels));
+}
+
+// The screens' work areas, the primary one first.
+QList<QRect> workAreas()
+{
+    QList<QRect> areas;
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        areas << primary->availableGeometry();
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            areas << screen->availableGeometry();
+    return areas;
 }
 
 } // namespace
@@ -83,6 +99,12 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_frame, &SkinnedFrame::maximizeClicked, m_frame, &SkinnedFrame::toggleMaximize);
     m_frame->setCaption(caption());
     resize(px(9630), px(6990));
+    setMinimumSize(px(7200), px(5400));
+    // Bars given before the panel has its final size are laid out again once it has it.
+    for (QSplitter *bar : {m_browse->columnBars(), m_browse->listBar()}) {
+        bar->installEventFilter(this);
+        connect(bar, &QSplitter::splitterMoved, this, [this] { m_pendingBars.reset(); });
+    }
     bindSettings();
 }
 
@@ -137,7 +159,11 @@ void MainWindow::bindSettings()
     // The window's place; a maximised or minimised window keeps its normal placement.
     b.add(
         [this](const D &s) {
-            setGeometry(px(s.windowLeft), px(s.windowTop), px(s.windowWidth), px(s.windowHeight));
+            // Whatever the file holds, the window comes up on a screen and big enough to use.
+            const double perPixel = Twips::perPixel();
+            setGeometry(ScreenFit::place(s.windowLeft / perPixel, s.windowTop / perPixel,
+                                         s.windowWidth / perPixel, s.windowHeight / perPixel,
+                                         workAreas(), minimumSize()));
         },
         [this](D &s) {
             const QRect g = (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
@@ -151,17 +177,15 @@ void MainWindow::bindSettings()
     // The browse panel's bars, inside the window's size.
     b.add(
         [this](const D &s) {
-            const int rest = qMax(1, width() - px(s.folderTreeWidth) - px(s.fileListWidth));
-            m_browse->columnBars()->setSizes({px(s.folderTreeWidth), px(s.fileListWidth), rest});
-            m_browse->listBar()->setSizes(
-                {px(s.fileListHeight), qMax(1, height() - px(s.fileListHeight))});
+            setBars({px(s.folderTreeWidth), px(s.fileListWidth), px(s.fileListHeight)});
         },
         [this](D &s) {
-            const QList<int> across = m_browse->columnBars()->sizes();
-            const QList<int> down = m_browse->listBar()->sizes();
-            s.folderTreeWidth = twips(across.value(0));
-            s.fileListWidth = twips(across.value(1));
-            s.fileListHeight = twips(down.value(0));
+            const Bars bars = m_pendingBars.value_or(Bars{m_browse->columnBars()->sizes().value(0),
+                                                          m_browse->columnBars()->sizes().value(1),
+                                                          m_browse->listBar()->sizes().value(0)});
+            s.folderTreeWidth = twips(bars.folderTree);
+            s.fileListWidth = twips(bars.fileList);
+            s.fileListHeight = twips(bars.fileListHeight);
         });
     FileView *files = m_browse->fileView();
     FolderTree *tree = m_browse->folderTree();
@@ -245,6 +269,42 @@ void MainWindow::bindSettings()
 void MainWindow::applySettings(const SettingsData &settings)
 {
     m_settings.show(settings);
+}
+
+void MainWindow::takeFirstStartLayout()
+{
+    // The whole screen, with the folder tree and the file list wide enough to read.
+    const QRect area = workAreas().value(0, geometry());
+    setBars({area.width() / 5, area.width() * 7 / 20, area.height() * 11 / 20});
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
+void MainWindow::setBars(const Bars &bars)
+{
+    m_pendingBars = bars;
+    layOutBars();
+}
+
+void MainWindow::layOutBars()
+{
+    if (!m_pendingBars)
+        return;
+    QSplitter *across = m_browse->columnBars();
+    QSplitter *down = m_browse->listBar();
+    const Bars b = *m_pendingBars;
+    across->setSizes(
+        {b.folderTree, b.fileList, qMax(1, across->width() - b.folderTree - b.fileList)});
+    down->setSizes({b.fileListHeight, qMax(1, down->height() - b.fileListHeight)});
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The bars keep the sizes given until the user drags one: a splitter smaller than they need
+    // squeezes them, and they come back as given once it has grown.
+    if (event->type() == QEvent::Resize &&
+        (watched == m_browse->columnBars() || watched == m_browse->listBar()))
+        layOutBars();
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::collectSettings(SettingsData &settings) const

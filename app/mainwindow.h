@@ -5,6 +5,7 @@
 #include "core/settingsdata.h"
 
 #include <QWidget>
+#include <optional>
 
 class ActiveWallpaperPanel;
 class BrowsePanel;
@@ -50,14 +51,28 @@ public:
     // Carries the settings into the controls and back.
     void applySettings(const SettingsData &settings);
     void collectSettings(SettingsData &settings) const;
+    // The first start's window: maximised, its panes sized for the screen.
+    void takeFirstStartLayout();
 
 Q_SIGNALS:
     void toolClicked(const QString &name, const QString &caption);
     void pageChanged(const QString &bandName);
     void closeRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The browse panel's free sizes in pixels.
+    struct Bars {
+        int folderTree;
+        int fileList;
+        int fileListHeight;
+    };
+
     void bindSettings();
+    void setBars(const Bars &bars);
+    void layOutBars();
 
     SkinnedFrame *m_frame;
     ToolActions *m_tools;
@@ -67,4 +82,5 @@ private:
     ProgramOptionsPanel *m_options;
     QLabel *m_status;
     SettingsBinding m_settings;
+    std::optional<Bars> m_pendingBars;
 };

@@ -3,7 +3,9 @@
 #include "framegrip.h"
 #include "frameresize.h"
 #include "frameshape.h"
+#include "maphints.h"
 #include "skinimages.h"
+#include "taskbarhints.h"
 #include "titlebutton.h"
 
 #include "core/base/twips.h"
@@ -313,6 +315,15 @@ bool SkinnedFrame::eventFilter(QObject *watched, QEvent *event)
             syncMaximizeButton();
             redraw();
             cutShape();
+            break;
+        case QEvent::Show:
+            // The program's own show comes before the window is mapped, which is when the
+            // window manager reads the hints; a restore by the window manager sends one too,
+            // to a window already mapped, whose hints are the window manager's to keep.
+            if (!event->spontaneous()) {
+                MapHints::settle(m_window);
+                TaskbarHints::keepOff(m_window);
+            }
             break;
         case QEvent::ActivationChange:
             setActiveLook(m_window->isActiveWindow());

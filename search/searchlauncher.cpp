@@ -2,6 +2,8 @@
 
 #include "searchwindow.h"
 
+#include "chrome/frontwindow.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -38,9 +40,5 @@ void SearchLauncher::show()
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             m_window->move(screen->availableGeometry().center() - m_window->rect().center());
     }
-    if (m_window->windowState() & Qt::WindowMinimized)
-        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    FrontWindow::bringBack(m_window);
 }

@@ -6,6 +6,7 @@
 #include "browse/mediaplayerview.h"
 #include "browse/previewpane.h"
 #include "browse/webbrowserview.h"
+#include "chrome/frontwindow.h"
 #include "chrome/skinnedframe.h"
 #include "core/base/twips.h"
 #include "imaging/imagebox.h"
@@ -230,9 +231,7 @@ void SearchWindow::showFolderChooser()
         m_chooser = new FolderChooser(this);
         connect(m_chooser, &FolderChooser::chosen, m_folder, &QLineEdit::setText);
     }
-    m_chooser->show();
-    m_chooser->raise();
-    m_chooser->activateWindow();
+    FrontWindow::bringBack(m_chooser);
 }
 
 void SearchWindow::resultClicked()

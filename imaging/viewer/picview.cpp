@@ -5,6 +5,7 @@
 #include "browse/mediaplayerview.h"
 #include "browse/previewpane.h"
 #include "browse/webbrowserview.h"
+#include "chrome/frontwindow.h"
 #include "chrome/skinnedframe.h"
 #include "core/appstate.h"
 #include "core/base/twips.h"
@@ -216,7 +217,7 @@ void PicView::openFromMain(const QString &path)
 
 void PicView::openViewer()
 {
-    show();
+    FrontWindow::bringBack(this);
     if (mainWindow.hide)
         mainWindow.hide();
     const int row = m_controller->currentRow();
@@ -232,7 +233,7 @@ void PicView::openViewer()
 void PicView::openFromFileList(const QString &path)
 {
     // The main window has set ViewerIndex to the item's row of the folder list.
-    show();
+    FrontWindow::bringBack(this);
     if (mainWindow.hide)
         mainWindow.hide();
     m_state.pictureModified = false;
@@ -248,7 +249,7 @@ void PicView::openFromFileList(const QString &path)
 void PicView::openFromWallpaperList(const QString &path)
 {
     openFile(path);
-    show();
+    FrontWindow::bringBack(this);
     layOut();
 }
 
@@ -311,9 +312,7 @@ void PicView::repaintNow()
 
 void PicView::bringToFront()
 {
-    show();
-    raise();
-    activateWindow();
+    FrontWindow::bringBack(this);
 }
 
 void PicView::showProgress(int percent)
