@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class QTimer;
 struct AppState;
 class MainCommands;
 class MainWindow;
@@ -29,10 +30,14 @@ public:
 
     Lifecycle(AppState &state, Prompter &prompter, Parts parts, QObject *parent = nullptr);
 
-    // The window stays hidden unless there is no tray to reach it from.
+    // The window stays hidden unless there is no tray to reach it from. A close request during
+    // start-up ends it between two steps; the program has then ended and must not enter its
+    // event loop.
     void start();
-    // The common exit path; runs once.
+    // The common exit path; runs once. During start-up it only answers the open message and
+    // leaves the end to start(), so the settings written are never those of a half-built window.
     void shutDown();
+    bool hasEnded() const { return m_phase == Phase::Ended; }
     // The tray menu's exit: asks first.
     void confirmExit();
 
@@ -48,11 +53,17 @@ public:
     }
 
 private:
+    enum class Phase { Idle, Starting, Running, Ended };
+
+    bool endIfAsked();
+    void dismissMessages();
     void loadSettings();
     void saveSettings();
 
     AppState &m_state;
     Prompter &m_prompter;
     Parts m_parts;
-    bool m_shuttingDown = false;
+    Phase m_phase = Phase::Idle;
+    bool m_closeAsked = false;
+    QTimer *m_dismisser = nullptr;
 };
