@@ -40,5 +40,8 @@ int main(int argc, char **argv)
                      [&life](QSessionManager &) { life.shutDown(); });
 
     life.start();
+    // A close request during start-up has already ended the program.
+    if (life.hasEnded())
+        return 0;
     return app.exec();
 }
