@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include "core/appstate.h"
+#include "imaging/picturelimit.h"
 #include "platform/signalwatcher.h"
 #include "platform/singleinstance.h"
 
@@ -17,8 +18,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velisto"));
     QApplication::setQuitOnLastWindowClosed(false);
-    // Photos of 100 megapixels and more are ordinary wallpapers; Qt's default limit is 128 MB.
-    QImageReader::setAllocationLimit(1024);
+    // Every reader in the program, also those that do not check the header themselves, refuses
+    // what PictureLimit refuses; Qt's own default (128 MB) would refuse large photos.
+    QImageReader::setAllocationLimit(PictureLimit::readerAllocationLimit());
     DialogPrompter prompter;
 
     SingleInstance instance(QStringLiteral("velisto-brenvik"));
