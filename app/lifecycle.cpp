@@ -14,8 +14,10 @@
 #include "platform/systempaths.h"
 #include "wallpaper/movietimer.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QTimer>
 
 Lifecycle::Lifecycle(AppState &state, Prompter &prompter, Parts parts, QObject *parent)
     : QObject(parent), m_state(state), m_prompter(prompter), m_parts(parts)
@@ -29,15 +31,23 @@ void Lifecycle::start()
     CreateRegistryKey(Root::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
     CreateRegistryKey(Root::CurrentUser, "Control Panel\\desktop");
 
+    m_phase = Phase::Starting;
     MainWindow &window = m_parts.window;
     window.status()->setText(startupStatus());
     m_state.viewerFromFileList = true;
     loadSettings();
+    if (endIfAsked())
+        return;
     m_parts.commands.applyOptions();
+    if (endIfAsked())
+        return;
     window.showPanel(MainWindow::Panel::Browse);
     m_parts.commands.dispatch(QStringLiteral("TimeChange"));
+    if (endIfAsked())
+        return;
 
     m_parts.movieTimer.start();
+    m_phase = Phase::Running;
     // Written again a moment after each change, not only at exit.
     m_keeper = new SessionKeeper(
         m_state.appDir, [this] { return sessionSettings(); }, std::chrono::milliseconds(500),
@@ -46,6 +56,29 @@ void Lifecycle::start()
     // Nowhere to sit: the window is the only way in.
     if (!m_parts.tray.putUp(m_state.appDir))
         FrontWindow::bringBack(&window);
+}
+
+bool Lifecycle::endIfAsked()
+{
+    if (!m_closeAsked)
+        return false;
+    // Every step so far has finished: the window and the state hold the whole settings.
+    delete m_dismisser;
+    m_dismisser = nullptr;
+    m_phase = Phase::Running;
+    shutDown();
+    return true;
+}
+
+void Lifecycle::dismissMessages()
+{
+    // A message open now, or one the current step still shows, would keep start-up (and the
+    // program) waiting for an answer that the close request has made moot.
+    QWidget *box = QApplication::activeModalWidget();
+    if (auto *dialog = qobject_cast<QDialog *>(box))
+        dialog->reject();
+    else if (box)
+        box->close();
 }
 
 void Lifecycle::loadSettings()
@@ -96,9 +129,21 @@ std::optional<SettingsData> Lifecycle::sessionSettings() const
 
 void Lifecycle::shutDown()
 {
-    if (m_shuttingDown)
+    if (m_phase == Phase::Starting) {
+        // Start-up sits in a message's own loop; leaving that loop would leave the program
+        // running with nothing to end it. The step finishes, then start() ends the program.
+        m_closeAsked = true;
+        if (!m_dismisser) {
+            m_dismisser = new QTimer(this);
+            connect(m_dismisser, &QTimer::timeout, this, &Lifecycle::dismissMessages);
+            m_dismisser->start(100);
+        }
+        dismissMessages();
         return;
-    m_shuttingDown = true;
+    }
+    if (m_phase == Phase::Ended)
+        return;
+    m_phase = Phase::Ended;
     if (m_keeper)
         m_keeper->stop();
     if (m_state.appliedMode == ListKind::Static)

@@ -7,6 +7,7 @@
 class SessionKeeper;
 struct SettingsData;
 
+class QTimer;
 struct AppState;
 class MainCommands;
 class MainWindow;
@@ -33,10 +34,14 @@ public:
 
     Lifecycle(AppState &state, Prompter &prompter, Parts parts, QObject *parent = nullptr);
 
-    // The window stays hidden unless there is no tray to reach it from.
+    // The window stays hidden unless there is no tray to reach it from. A close request during
+    // start-up ends it between two steps; the program has then ended and must not enter its
+    // event loop.
     void start();
-    // The common exit path; runs once.
+    // The common exit path; runs once. During start-up it only answers the open message and
+    // leaves the end to start(), so the settings written are never those of a half-built window.
     void shutDown();
+    bool hasEnded() const { return m_phase == Phase::Ended; }
     // The tray menu's exit: asks first.
     void confirmExit();
 
@@ -52,6 +57,10 @@ public:
     }
 
 private:
+    enum class Phase { Idle, Starting, Running, Ended };
+
+    bool endIfAsked();
+    void dismissMessages();
     void loadSettings();
     void saveSettings();
     // The settings as the exit would write them; nothing while a list holds a refusal row.
@@ -60,7 +69,9 @@ private:
     AppState &m_state;
     Prompter &m_prompter;
     Parts m_parts;
-    bool m_shuttingDown = false;
+    Phase m_phase = Phase::Idle;
+    bool m_closeAsked = false;
+    QTimer *m_dismisser = nullptr;
     bool m_firstStart = false;
     SessionKeeper *m_keeper = nullptr;
 };

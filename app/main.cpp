@@ -5,6 +5,7 @@
 #include "qttranslation.h"
 
 #include "core/appstate.h"
+#include "imaging/picturelimit.h"
 #include "platform/signalwatcher.h"
 #include "platform/singleinstance.h"
 
@@ -19,8 +20,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Velisto"));
     QApplication::setQuitOnLastWindowClosed(false);
     QtTranslation::install(app);
-    // Photos of 100 megapixels and more are ordinary wallpapers; Qt's default limit is 128 MB.
-    QImageReader::setAllocationLimit(1024);
+    // Every reader in the program, also those that do not check the header themselves, refuses
+    // what PictureLimit refuses; Qt's own default (128 MB) would refuse large photos.
+    QImageReader::setAllocationLimit(PictureLimit::readerAllocationLimit());
     DialogPrompter prompter;
 
     SingleInstance instance(QStringLiteral("velisto-brenvik"));
@@ -42,5 +44,8 @@ int main(int argc, char **argv)
                      [&life](QSessionManager &) { life.shutDown(); });
 
     life.start();
+    // A close request during start-up has already ended the program.
+    if (life.hasEnded())
+        return 0;
     return app.exec();
 }

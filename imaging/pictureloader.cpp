@@ -1,5 +1,7 @@
 #include "pictureloader.h"
 
+#include "picturelimit.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -13,9 +15,15 @@ PictureLoader::Result PictureLoader::load(const QString &path, QSize limit)
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    QSize size = reader.size();
+    reader.setAllocationLimit(PictureLimit::readerAllocationLimit());
+    QSize size = PictureLimit::claimedSize(reader);
     if (reader.transformation() & QImageIOHandler::TransformationRotate90)
         size.transpose();
+    if (size.isValid() && !PictureLimit::allows(size)) {
+        r.status = Status::TooLarge;
+        r.pictureSize = size;
+        return r;
+    }
     if (limit.isValid() && size.isValid() &&
         (size.width() > limit.width() || size.height() > limit.height())) {
         // JPEG decodes at 1/2, 1/4 or 1/8 directly when asked for a smaller size.

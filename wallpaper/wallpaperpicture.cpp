@@ -1,5 +1,7 @@
 #include "wallpaperpicture.h"
 
+#include "imaging/picturelimit.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <csetjmp>
@@ -61,6 +63,12 @@ QImage WallpaperPicture::loadJpeg(const uchar *data, qint64 size, bool *tryOther
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
+    if (!PictureLimit::allows(QSize(int(qMin<JDIMENSION>(cinfo.image_width, INT_MAX)),
+                                    int(qMin<JDIMENSION>(cinfo.image_height, INT_MAX))))) {
+        jpeg_destroy_decompress(&cinfo);
+        delete image;
+        return QImage();
+    }
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
         // libjpeg does not turn CMYK into RGB; Qt's reader does.
         jpeg_destroy_decompress(&cinfo);
@@ -70,11 +78,6 @@ QImage WallpaperPicture::loadJpeg(const uchar *data, qint64 size, bool *tryOther
     }
     cinfo.out_color_space = JCS_EXT_BGR;
     jpeg_calc_output_dimensions(&cinfo);
-    if (qint64(cinfo.output_width) * cinfo.output_height * 3 > MaxPixelBytes) {
-        jpeg_destroy_decompress(&cinfo);
-        delete image;
-        return QImage();
-    }
     *image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_BGR888);
     if (image->isNull()) {
         jpeg_destroy_decompress(&cinfo);
@@ -121,7 +124,10 @@ QImage WallpaperPicture::load(const QString &path)
     file.close();
 
     QImageReader reader(path);
-    reader.setAllocationLimit(int(MaxPixelBytes >> 20));
+    reader.setAllocationLimit(PictureLimit::readerAllocationLimit());
+    if (const QSize claimed = PictureLimit::claimedSize(reader);
+        claimed.isValid() && !PictureLimit::allows(claimed))
+        return QImage();
     QImage image = reader.read();
     if (image.isNull())
         return image;

@@ -9,11 +9,9 @@
 class WallpaperPicture
 {
 public:
-    // Format_BGR888; null when the file is missing, is no picture, or is cut short.
+    // Format_BGR888; null when the file is missing, is no picture, is cut short or claims more
+    // pixels than PictureLimit allows.
     static QImage load(const QString &path);
-
-    // Pictures larger than this many bytes of pixels are refused rather than risk the memory.
-    static constexpr qint64 MaxPixelBytes = qint64(1) << 30;
 
 private:
     static QImage loadJpeg(const uchar *data, qint64 size, bool *tryOtherReader);

@@ -1,5 +1,7 @@
 #include "picturedecoder.h"
 
+#include "imaging/picturelimit.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -134,6 +136,11 @@ void decodeJpeg(JpegJob &job)
     const bool sideways = turnsSideways(job.orientation);
     const QSize own = sideways ? stored.transposed() : stored;
     job.result.pictureSize = own;
+    if (!PictureLimit::allows(stored)) {
+        jpeg_destroy_decompress(&info);
+        job.result.status = PictureDecoder::Status::TooLarge;
+        return;
+    }
     job.target = *job.sizeFor ? (*job.sizeFor)(own) : own;
     if (job.target.isEmpty()) {
         jpeg_destroy_decompress(&info);
@@ -227,6 +234,13 @@ PictureDecoder::Result PictureDecoder::decode(const QString &path,
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
+    reader.setAllocationLimit(PictureLimit::readerAllocationLimit());
+    if (const QSize claimed = PictureLimit::claimedSize(reader);
+        claimed.isValid() && !PictureLimit::allows(claimed)) {
+        result.status = Status::TooLarge;
+        result.pictureSize = claimed;
+        return result;
+    }
     QImage image = reader.read();
     if (image.isNull()) {
         result.status = Status::NotAPicture;

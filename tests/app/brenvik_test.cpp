@@ -179,6 +179,44 @@ TEST(Brenvik, DamagedSettingsAreReportedKeptAndReplaced)
     EXPECT_TRUE(brenvik.process->waitForFinished(15000));
 }
 
+TEST(Brenvik, CloseRequestDuringTheStartUpMessageEndsTheProgram)
+{
+    ProgramRun r;
+    {
+        QFile f(r.iniPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("7000\r\n\"not a number\"\r\n");
+    }
+    Program brenvik{std::unique_ptr<QProcess>(r.start(QStringLiteral("Brenvik")))};
+    const qint64 pid = brenvik.process->processId();
+    // The message is up and waiting for an answer that never comes.
+    ASSERT_TRUE(ProgramRun::waitFor([&] {
+        return !run(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--all"),
+                     QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
+                     QStringLiteral("--name"), QStringLiteral("^Velisto$")})
+                    .isEmpty();
+    }));
+    ::kill(pid_t(pid), SIGTERM);
+    const bool ended = brenvik.process->waitForFinished(15000);
+    if (!ended) {
+        // What the program left behind: a second request must still end it.
+        ::kill(pid_t(pid), SIGTERM);
+        EXPECT_TRUE(brenvik.process->waitForFinished(5000)) << "later requests are ignored too";
+    }
+    ASSERT_TRUE(ended) << "the close request did not end the program";
+    EXPECT_EQ(brenvik.process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(brenvik.process->exitCode(), 0);
+    // What is saved is the whole first-run file that replaced the damaged one.
+    const QList<QByteArray> saved = iniLines(r);
+    ASSERT_EQ(saved.size(), 61);
+    EXPECT_EQ(saved.at(0), "6990\r");
+    EXPECT_EQ(saved.at(60), "\"" + r.appDir.toUtf8() + "1.swf\"\r");
+    QFile kept(r.iniPath() + QStringLiteral(".damaged"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("7000\r\n\"not a number\"\r\n"));
+}
+
 TEST(Brenvik, ProgramFolderWithALineBreakStartsEveryTime)
 {
     ProgramRun r;

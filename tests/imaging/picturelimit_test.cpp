@@ -1,0 +1,187 @@
+// Files of a few bytes whose headers claim huge pictures: every reader refuses them by the
+// header, and does so without the memory the picture would take.
+#include "hugepictures.h"
+
+#include "imaging/batch/pictureconversion.h"
+#include "imaging/batch/picturedecoder.h"
+#include "imaging/picturelimit.h"
+#include "imaging/pictureloader.h"
+#include "wallpaper/wallpaperpicture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+// The bytes of address space the process has now.
+qint64 addressSpace()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// Runs the check in a child and tells whether it held there with the child's peak memory grown
+// by less than the given megabytes. The child's address space is capped well above that, so a
+// reader that does reserve a huge picture shows in the peak instead of failing quietly.
+bool holdsWithin(qint64 megabytes, const std::function<bool()> &check)
+{
+    const qint64 now = addressSpace();
+    if (now < 0)
+        return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlim_t cap = rlim_t(now + (qint64(2048) << 20));
+        const rlimit limit{cap, cap};
+        setrlimit(RLIMIT_AS, &limit);
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        const bool held = check();
+        getrusage(RUSAGE_SELF, &after);
+        const bool small = (after.ru_maxrss - before.ru_maxrss) / 1024 < megabytes;
+        _exit(held && small ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Huge {
+    const char *name;
+    std::function<QByteArray()> bytes;
+    QSize claimed;
+};
+
+const Huge hugeFiles[] = {
+    {"tiny.gif", HugePictures::tinyGif, HugePictures::tinyGifSize()},
+    {"30000x20000.jpg", [] { return HugePictures::jpegClaiming(QSize(30000, 20000)); },
+     QSize(30000, 20000)},
+    {"65000x65000.jpg", [] { return HugePictures::jpegClaiming(QSize(65000, 65000)); },
+     QSize(65000, 65000)},
+    {"16000x16000.png", [] { return HugePictures::blackPng(QSize(16000, 16000)); },
+     QSize(16000, 16000)},
+};
+
+void PrintTo(const Huge &huge, std::ostream *out)
+{
+    *out << huge.name;
+}
+
+class PictureLimitTest : public ::testing::TestWithParam<Huge>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = HugePictures::write(dir.path(), QString::fromLatin1(GetParam().name),
+                                   GetParam().bytes());
+        ASSERT_FALSE(path.isEmpty());
+        // The program's own setting for every reader, as Brenvik makes it.
+        QImageReader::setAllocationLimit(PictureLimit::readerAllocationLimit());
+    }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
+// Far below what any of these pictures would take, far above what refusing it takes.
+constexpr qint64 RefusalMegabytes = 150;
+
+TEST_P(PictureLimitTest, PreviewRefusesByTheHeader)
+{
+    const QSize claimed = GetParam().claimed;
+    const QString file = path;
+    EXPECT_TRUE(holdsWithin(RefusalMegabytes, [&] {
+        const PictureLoader::Result r = PictureLoader::load(file, QSize(1920, 1080));
+        return r.status == PictureLoader::Status::TooLarge && r.pictureSize == claimed &&
+               r.image.isNull();
+    }));
+}
+
+TEST_P(PictureLimitTest, ViewerRefusesByTheHeader)
+{
+    const QSize claimed = GetParam().claimed;
+    const QString file = path;
+    EXPECT_TRUE(holdsWithin(RefusalMegabytes, [&] {
+        const PictureLoader::Result r = PictureLoader::load(file);
+        return r.status == PictureLoader::Status::TooLarge && r.pictureSize == claimed;
+    }));
+}
+
+TEST_P(PictureLimitTest, BatchDecoderRefusesByTheHeader)
+{
+    const QSize claimed = GetParam().claimed;
+    const QString file = path;
+    EXPECT_TRUE(holdsWithin(RefusalMegabytes, [&] {
+        const PictureDecoder::Result r = PictureDecoder::decode(file);
+        return r.status == PictureDecoder::Status::TooLarge && r.pictureSize == claimed;
+    }));
+}
+
+TEST_P(PictureLimitTest, ConversionFailsWithTheOpenErrorAndWritesNothing)
+{
+    const QString file = path;
+    EXPECT_TRUE(holdsWithin(RefusalMegabytes, [&] {
+        PictureConversion conversion;
+        const PictureConversion::Outcome outcome =
+            conversion.run({file}, QStringLiteral("_s"), JpegOptions(), std::nullopt);
+        return outcome.failure == PictureConversion::Failure::Unreadable && outcome.written == 0 &&
+               outcome.failedPath == file;
+    }));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_P(PictureLimitTest, StaticWallpaperRefusesByTheHeader)
+{
+    const QString file = path;
+    EXPECT_TRUE(
+        holdsWithin(RefusalMegabytes, [&] { return WallpaperPicture::load(file).isNull(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(HugeHeaders, PictureLimitTest, ::testing::ValuesIn(hugeFiles),
+                         [](const auto &info) {
+                             std::string name = info.param.name;
+                             for (char &c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// A photo just at the limit is still read, and its preview stays small: JPEG decodes at the size
+// the preview shows.
+TEST(PictureLimit, PhotoAtTheLimitIsPreviewedWithinTheBudget)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QSize size(12000, 10000);
+    ASSERT_EQ(qint64(size.width()) * size.height(), PictureLimit::MaxPixels);
+    const QString jpeg = HugePictures::write(dir.path(), QStringLiteral("limit.jpg"),
+                                             HugePictures::jpegClaiming(size));
+    ASSERT_FALSE(jpeg.isEmpty());
+    QImageReader::setAllocationLimit(PictureLimit::readerAllocationLimit());
+    EXPECT_TRUE(holdsWithin(400, [&] {
+        const PictureLoader::Result r = PictureLoader::load(jpeg, QSize(1920, 1080));
+        return r.status == PictureLoader::Status::Ok && r.pictureSize == size &&
+               r.image.width() <= 1920 && r.image.height() <= 1080;
+    }));
+    const QSize over(12000, 10001);
+    const QString larger = HugePictures::write(dir.path(), QStringLiteral("over.jpg"),
+                                               HugePictures::jpegClaiming(over));
+    EXPECT_EQ(PictureLoader::load(larger, QSize(1920, 1080)).status,
+              PictureLoader::Status::TooLarge);
+}
+
+} // namespace
