@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -123,25 +124,28 @@ Prompter::Answer DialogPrompter::message(const QString &text, Buttons buttons, I
 std::optional<QString> DialogPrompter::input(const QString &prompt, const QString &title,
                                              const QString &defaultText)
 {
+    return askText(prompt, title, defaultText, false);
+}
+
+std::optional<QString> DialogPrompter::secret(const QString &prompt, const QString &title)
+{
+    return askText(prompt, title, QString(), true);
+}
+
+std::optional<QString> DialogPrompter::askText(const QString &prompt, const QString &title,
+                                               const QString &defaultText, bool hidden)
+{
     QWidget *parent = owner();
     const KeepInFront front(parent);
     QInputDialog dialog(parent);
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
+    // A long question wraps instead of making a box as wide as the screen.
+    if (auto *label = dialog.findChild<QLabel *>())
+        label->setWordWrap(true);
     dialog.setTextValue(defaultText);
-    dialog.setOkButtonText(QStringLiteral("确定"));
-    dialog.setCancelButtonText(QStringLiteral("取消"));
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.textValue();
-}
-
-std::optional<QString> DialogPrompter::secret(const QString &prompt, const QString &title)
-{
-    QInputDialog dialog(m_parent);
-    dialog.setWindowTitle(title);
-    dialog.setLabelText(prompt);
-    dialog.setTextEchoMode(QLineEdit::Password);
+    if (hidden)
+        dialog.setTextEchoMode(QLineEdit::Password);
     dialog.setOkButtonText(QStringLiteral("确定"));
     dialog.setCancelButtonText(QStringLiteral("取消"));
     if (dialog.exec() != QDialog::Accepted)
@@ -154,7 +158,9 @@ std::optional<QString> DialogPrompter::openFileName(const QString &title, const 
 {
     QWidget *parent = owner();
     const KeepInFront front(parent);
-    const QString path = QFileDialog::getOpenFileName(parent, title, initialPath, filter);
+    // The filter captions already show their patterns; Qt would add them a second time.
+    const QString path = QFileDialog::getOpenFileName(parent, title, initialPath, filter, nullptr,
+                                                      QFileDialog::HideNameFilterDetails);
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
@@ -163,7 +169,8 @@ std::optional<QString> DialogPrompter::saveFileName(const QString &title, const 
 {
     QWidget *parent = owner();
     const KeepInFront front(parent);
-    const QString path = QFileDialog::getSaveFileName(parent, title, initialPath, filter);
+    const QString path = QFileDialog::getSaveFileName(parent, title, initialPath, filter, nullptr,
+                                                      QFileDialog::HideNameFilterDetails);
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 

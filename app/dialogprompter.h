@@ -24,6 +24,8 @@ public:
     std::optional<QColor> color(const QColor &initial) override;
 
 private:
+    std::optional<QString> askText(const QString &prompt, const QString &title,
+                                   const QString &defaultText, bool hidden);
     QWidget *owner() const;
 
     QWidget *m_parent;
