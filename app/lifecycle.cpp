@@ -4,6 +4,8 @@
 #include "mainwindow.h"
 #include "trayicon.h"
 
+#include "browse/browsepanel.h"
+#include "browse/previewpane.h"
 #include "core/appstate.h"
 #include "core/base/prompter.h"
 #include "core/registry/registry.h"
@@ -14,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QTimer>
 
 Lifecycle::Lifecycle(AppState &state, Prompter &prompter, Parts parts, QObject *parent)
     : QObject(parent), m_state(state), m_prompter(prompter), m_parts(parts)
@@ -39,6 +42,9 @@ void Lifecycle::start()
     // Nowhere to sit: the window is the only way in.
     if (!m_parts.tray.putUp(m_state.appDir))
         window.show();
+    // The web engine's first start blocks for most of a second; it happens while nobody waits.
+    QTimer::singleShot(0, &window,
+                       [&window] { window.browsePanel()->preview()->prepareBrowser(); });
 }
 
 void Lifecycle::loadSettings()
