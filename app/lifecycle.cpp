@@ -5,6 +5,8 @@
 #include "sessionkeeper.h"
 #include "trayicon.h"
 
+#include "browse/browsepanel.h"
+#include "browse/previewpane.h"
 #include "chrome/frontwindow.h"
 #include "core/appstate.h"
 #include "core/base/prompter.h"
@@ -56,6 +58,9 @@ void Lifecycle::start()
     // Nowhere to sit: the window is the only way in.
     if (!m_parts.tray.putUp(m_state.appDir))
         FrontWindow::bringBack(&window);
+    // The web engine's first start blocks for most of a second; it happens while nobody waits.
+    QTimer::singleShot(0, &window,
+                       [&window] { window.browsePanel()->preview()->prepareBrowser(); });
 }
 
 bool Lifecycle::endIfAsked()

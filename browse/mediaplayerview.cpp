@@ -16,20 +16,37 @@ constexpr int OpenTimeoutMs = 5000;
 } // namespace
 
 MediaPlayerView::MediaPlayerView(QWidget *parent)
-    : QWidget(parent), m_player(new QMediaPlayer(this)), m_audio(new QAudioOutput(this)),
-      m_sink(new QVideoSink(this))
+    : QWidget(parent), m_audio(new QAudioOutput(this)), m_sink(new QVideoSink(this))
 {
     setObjectName(QStringLiteral("MediaPlayer1"));
-    m_player->setAudioOutput(m_audio);
-    m_player->setVideoSink(m_sink);
     connect(m_sink, &QVideoSink::videoFrameChanged, this, &MediaPlayerView::onFrame);
+    renewPlayer();
 }
 
 MediaPlayerView::~MediaPlayerView()
 {
+    dropPlayer();
+}
+
+void MediaPlayerView::dropPlayer()
+{
+    if (!m_player)
+        return;
     m_player->stop();
     m_player->setVideoSink(nullptr);
     m_player->setAudioOutput(nullptr);
+    delete m_player;
+    m_player = nullptr;
+}
+
+// A player keeps the error of a file it could not open, and its pipeline may be left broken by
+// it; every file gets a player of its own so nothing carries over to the next one.
+void MediaPlayerView::renewPlayer()
+{
+    dropPlayer();
+    m_player = new QMediaPlayer(this);
+    m_player->setAudioOutput(m_audio);
+    m_player->setVideoSink(m_sink);
 }
 
 void MediaPlayerView::onFrame(const QVideoFrame &frame)
@@ -53,14 +70,12 @@ void MediaPlayerView::paintEvent(QPaintEvent *)
 
 void MediaPlayerView::setFileName(const QString &path)
 {
-    m_player->stop();
     m_fileName.clear();
     m_frame = QImage();
     update();
-    if (path.isEmpty()) {
-        m_player->setSource(QUrl());
+    renewPlayer();
+    if (path.isEmpty())
         return;
-    }
     QEventLoop loop;
     bool accepted = false;
     auto settle = [&](QMediaPlayer::MediaStatus status) {
@@ -84,7 +99,10 @@ void MediaPlayerView::setFileName(const QString &path)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     disconnect(statusConnection);
     disconnect(errorConnection);
-    if (accepted && m_player->error() == QMediaPlayer::NoError)
+    // GStreamer opens a file it knows the type of even when it finds nothing in it to play (a
+    // damaged JPEG); such a file has neither pictures nor sound.
+    if (accepted && m_player->error() == QMediaPlayer::NoError &&
+        (m_player->hasVideo() || m_player->hasAudio()))
         m_fileName = path;
     else
         m_player->setSource(QUrl());

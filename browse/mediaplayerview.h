@@ -9,8 +9,9 @@ class QVideoFrame;
 class QVideoSink;
 
 // The preview's media player. Handing it a file answers at once whether it took the file: its
-// file name stays empty for a file it cannot open. Frames are painted by the widget itself, so
-// no native video window sits between the preview's overlapping parts.
+// file name stays empty for a file it cannot open or that holds neither pictures nor sound.
+// Frames are painted by the widget itself, so no native video window sits between the preview's
+// overlapping parts.
 class MediaPlayerView : public QWidget
 {
     Q_OBJECT
@@ -30,8 +31,10 @@ protected:
 
 private:
     void onFrame(const QVideoFrame &frame);
+    void renewPlayer();
+    void dropPlayer();
 
-    QMediaPlayer *m_player;
+    QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio;
     QVideoSink *m_sink;
     QImage m_frame;

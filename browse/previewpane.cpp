@@ -55,6 +55,17 @@ void PreviewPane::open(const QString &path)
     if (m_kind != Kind::Viewer)
         m_box->hide();
 
+    // A folder is no file to show: it is described, and nothing is loaded for it (the web engine
+    // in particular, whose first start would swallow the click that enters the folder).
+    const QFileInfo entry(path);
+    if (!path.isEmpty() && entry.isDir()) {
+        if (setStatus)
+            setStatus(FileDescription::other(path, 0, entry.lastModified(), QDate::currentDate()));
+        m_player->setFileName(QString());
+        showNothing();
+        return;
+    }
+
     PictureLoader::Result picture =
         PictureLoader::load(path, m_kind == Kind::Viewer ? QSize() : decodeLimit());
     if (picture.status == PictureLoader::Status::Ok) {
@@ -99,13 +110,31 @@ void PreviewPane::open(const QString &path)
         m_player->play();
         return;
     }
+    const QString ext = FileDescription::extension(path);
+    if (!isOneOf(ext, {"htm", "HTM", "html", "HTML", "mht", "MHT", "txt", "TXT", "doc", "DOC",
+                       "swf", "SWF"})) {
+        // Neither picture, movie nor page: the previous file must not stay under this one's
+        // description.
+        showNothing();
+        return;
+    }
     m_box->hide();
     m_player->hide();
     m_browser->show();
-    const QString ext = FileDescription::extension(path);
-    if (isOneOf(ext, {"htm", "HTM", "html", "HTML", "mht", "MHT", "txt", "TXT", "doc", "DOC", "swf",
-                      "SWF"}))
-        m_browser->navigate(path);
+    m_browser->navigate(path);
+}
+
+void PreviewPane::showNothing()
+{
+    m_player->hide();
+    m_browser->hide();
+    m_box->setPicture(QImage());
+    m_box->show();
+}
+
+void PreviewPane::prepareBrowser()
+{
+    m_browser->prepare();
 }
 
 void PreviewPane::fitPicture()

@@ -23,8 +23,12 @@ public:
     MediaPlayerView *player() const { return m_player; }
     WebBrowserView *browser() const { return m_browser; }
 
-    // The preview routine: picture, else movie, else page.
+    // The preview routine: picture, else movie, else page; a folder or a file that is none of
+    // them leaves the area empty.
     void open(const QString &path);
+
+    // Makes the web browser ready ahead of its first page, which takes a noticeable moment.
+    void prepareBrowser();
 
     // Shrinks the image box to the bounding box (twips), keeping the aspect.
     void fitPicture();
@@ -41,6 +45,7 @@ protected:
 
 private:
     void layOut();
+    void showNothing();
 
     Kind m_kind;
     ImageBox *m_box;

@@ -19,6 +19,14 @@ void WebBrowserView::ensureEngine()
     layout()->addWidget(m_view);
 }
 
+void WebBrowserView::prepare()
+{
+    if (m_view)
+        return;
+    ensureEngine();
+    m_view->setHtml(QString());
+}
+
 void WebBrowserView::navigate(const QString &address)
 {
     ensureEngine();

@@ -13,6 +13,8 @@ public:
 
     // "About:text" shows the text as a page; anything else is a local file to show.
     void navigate(const QString &address);
+    // Starts the engine with an empty page, so the first real page shows without a pause.
+    void prepare();
     QString address() const { return m_address; }
     QWebEngineView *engine() const { return m_view; }
 

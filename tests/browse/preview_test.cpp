@@ -4,7 +4,9 @@
 #include "browse/webbrowserview.h"
 #include "core/base/twips.h"
 #include "imaging/imagebox.h"
+#include "tests/desktophost/mediatestfiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -122,11 +124,56 @@ TEST_F(PreviewTest, PagesAndOtherFilesGoToTheBrowser)
     EXPECT_EQ(p->browser()->address(), path("page.html"));
     EXPECT_TRUE(p->player()->fileName().isEmpty());
 
-    // Not in the browser's list: the browser stays with what it showed.
+    // Not in the browser's list: the page does not stay under this file's description.
     p->open(path("notes.bin"));
-    EXPECT_TRUE(p->browser()->isVisible());
-    EXPECT_EQ(p->browser()->address(), path("page.html"));
+    EXPECT_FALSE(p->browser()->isVisible());
+    EXPECT_TRUE(p->imageBox()->isVisible());
+    EXPECT_FALSE(p->imageBox()->hasPicture());
     EXPECT_TRUE(status.contains(QStringLiteral("文件类型：bin,")));
+}
+
+TEST_F(PreviewTest, EveryWindowsPreviewEmptiesWhenAFileCannotBeShown)
+{
+    QImage img(30, 20, QImage::Format_RGB32);
+    img.fill(Qt::yellow);
+    ASSERT_TRUE(img.save(path("shown.png")));
+    writeFile("empty.jpg", QByteArray());
+    QDir(dir.path()).mkdir(QStringLiteral("folder"));
+    for (const auto kind :
+         {PreviewPane::Kind::Main, PreviewPane::Kind::Viewer, PreviewPane::Kind::Search}) {
+        for (const char *name : {"empty.jpg", "folder"}) {
+            auto p = pane(kind);
+            p->open(path("shown.png"));
+            ASSERT_TRUE(p->imageBox()->hasPicture());
+            p->open(path(name));
+            EXPECT_TRUE(p->imageBox()->isVisible()) << name;
+            EXPECT_FALSE(p->imageBox()->hasPicture()) << name << " keeps the picture before it";
+            EXPECT_FALSE(p->browser()->isVisible()) << name;
+            EXPECT_FALSE(p->player()->isVisible()) << name;
+            EXPECT_TRUE(status.startsWith(QStringLiteral("文件：") + path(name) +
+                                          QStringLiteral("    大小：0KB     文件类型：")))
+                << status.toStdString();
+        }
+    }
+}
+
+TEST_F(PreviewTest, EveryWindowsPlayerTakesAMovieAfterAFileItCouldNotPlay)
+{
+    const QString movie = MediaTestFiles::make(dir.path(), QStringLiteral("movie.webm"));
+    ASSERT_FALSE(movie.isEmpty());
+    writeFile("notes.txt", "some words");
+    writeFile("empty.jpg", QByteArray());
+    for (const auto kind :
+         {PreviewPane::Kind::Main, PreviewPane::Kind::Viewer, PreviewPane::Kind::Search}) {
+        auto p = pane(kind);
+        for (const char *name : {"notes.txt", "empty.jpg"}) {
+            p->open(path(name));
+            p->open(movie);
+            EXPECT_EQ(p->player()->fileName(), movie) << "after " << name;
+            EXPECT_TRUE(p->player()->isVisible()) << "after " << name;
+            EXPECT_FALSE(p->browser()->isVisible()) << "after " << name;
+        }
+    }
 }
 
 TEST_F(PreviewTest, MissingFileShowsTheWindowsOwnPageAndKeepsTheStatus)
