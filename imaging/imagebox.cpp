@@ -2,7 +2,11 @@
 
 #include "jpegwriter.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -24,7 +28,9 @@ void ImageBox::setPicture(const QImage &picture, QSize pictureSize)
 {
     m_picture = picture;
     m_size = picture.isNull() ? QSize() : pictureSize;
+    m_offset = QPointF();
     applySizing();
+    updateCursor();
     update();
 }
 
@@ -44,6 +50,8 @@ bool ImageBox::setZoom(double zoom)
         return false;
     m_zoom = zoom;
     applySizing();
+    panTo(m_offset);
+    updateCursor();
     update();
     return true;
 }
@@ -87,8 +95,7 @@ void ImageBox::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_sizingMode == KeepSize) {
-        const QSizeF shown(m_size.width() * m_zoom, m_size.height() * m_zoom);
-        p.drawImage(QRectF(QPointF(0, 0), shown), m_picture);
+        p.drawImage(QRectF(m_offset, shownSize()), m_picture);
     } else {
         p.drawImage(rect(), m_picture);
     }
@@ -97,6 +104,79 @@ void ImageBox::paintEvent(QPaintEvent *)
 void ImageBox::mouseDoubleClickEvent(QMouseEvent *)
 {
     Q_EMIT doubleClicked();
+}
+
+QSizeF ImageBox::shownSize() const
+{
+    return QSizeF(m_size.width() * m_zoom, m_size.height() * m_zoom);
+}
+
+void ImageBox::panTo(QPointF offset)
+{
+    const QSizeF shown = m_sizingMode == KeepSize ? shownSize() : QSizeF();
+    const QPointF least(std::min(0.0, width() - shown.width()),
+                        std::min(0.0, height() - shown.height()));
+    offset =
+        QPointF(std::clamp(offset.x(), least.x(), 0.0), std::clamp(offset.y(), least.y(), 0.0));
+    if (offset == m_offset)
+        return;
+    m_offset = offset;
+    update();
+}
+
+void ImageBox::updateCursor()
+{
+    const QSizeF shown = shownSize();
+    const bool larger = m_sizingMode == KeepSize && !m_picture.isNull() &&
+                        (shown.width() > width() || shown.height() > height());
+    if (!larger)
+        unsetCursor();
+    else
+        setCursor(m_dragFrom ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
+}
+
+void ImageBox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_sizingMode == KeepSize)
+        m_dragFrom = event->position() - m_offset;
+    updateCursor();
+    QWidget::mousePressEvent(event);
+}
+
+void ImageBox::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragFrom && (event->buttons() & Qt::LeftButton))
+        panTo(event->position() - *m_dragFrom);
+    QWidget::mouseMoveEvent(event);
+}
+
+void ImageBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragFrom.reset();
+    updateCursor();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void ImageBox::wheelEvent(QWheelEvent *event)
+{
+    if (m_sizingMode != KeepSize || m_picture.isNull()) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    // The wheel scrolls down and up, with Shift (or a sideways wheel) left and right.
+    QPointF step = event->angleDelta() / 120.0 * 60.0;
+    if (event->modifiers() & Qt::ShiftModifier)
+        step = QPointF(step.y(), step.x());
+    panTo(m_offset + step);
+    event->accept();
+}
+
+void ImageBox::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    panTo(m_offset);
+    updateCursor();
 }
 
 bool ImageBox::saveJpeg(const QString &path, QSize size) const

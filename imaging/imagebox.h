@@ -3,7 +3,9 @@
 #include "jpegoptions.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QWidget>
+#include <optional>
 
 // Shows one picture at a zoom, sizes itself by the sizing mode and writes the picture as JPEG.
 class ImageBox : public QWidget
@@ -54,13 +56,25 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void applySizing();
+    // A picture larger than the box it keeps the size of is dragged (or wheeled) to show the
+    // rest; the offset never shows past its edges.
+    QSizeF shownSize() const;
+    void panTo(QPointF offset);
+    void updateCursor();
 
     QImage m_picture;
     QSize m_size;
     int m_sizingMode = KeepSize;
     double m_zoom = 1.0;
+    QPointF m_offset; // where the picture's top left lies in the box, never positive
+    std::optional<QPointF> m_dragFrom;
     JpegOptions m_jpeg;
 };

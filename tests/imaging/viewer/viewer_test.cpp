@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace
@@ -603,3 +604,44 @@ TEST_F(ViewerTest, WindowShowsThePictureAfterAnEffectWithChineseMenus)
         effects->close();
     }
 }
+
+namespace
+{
+
+// Each pixel tells where it lies in the picture.
+QRgb placeColour(int x, int y)
+{
+    return qRgb(x % 256, y % 256, (x / 256) * 16 + y / 256);
+}
+
+TEST_F(ViewerTest, PictureLargerThanTheWindowIsDraggedToShowTheRest)
+{
+    QImage big(2400, 1800, QImage::Format_RGB32);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            big.setPixel(x, y, placeColour(x, y));
+    openFromFolder({write("big.png", big)}, 0);
+    ImageBox *box = viewer->imageBox();
+    ASSERT_EQ(box->zoom(), 1);
+    ASSERT_LT(box->width(), big.width());
+    EXPECT_EQ(box->grab().toImage().pixel(10, 10), placeColour(10, 10));
+
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(200, 200));
+    QTest::mouseMove(box, QPoint(100, 150));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(100, 150));
+    EXPECT_EQ(box->grab().toImage().pixel(10, 10), placeColour(110, 60));
+
+    // Dragged far past the end: the picture's far corner stops at the box's.
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(box->width() - 1, box->height() - 1));
+    QTest::mouseMove(box, QPoint(-4000, -4000));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(-4000, -4000));
+    const QImage shownNow = box->grab().toImage();
+    EXPECT_EQ(shownNow.pixel(box->width() - 1, box->height() - 1),
+              placeColour(big.width() - 1, big.height() - 1));
+
+    // A new picture starts at its top left again.
+    openFromFolder({write("big2.png", big)}, 0);
+    EXPECT_EQ(viewer->imageBox()->grab().toImage().pixel(0, 0), placeColour(0, 0));
+}
+
+} // namespace
