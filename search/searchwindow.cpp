@@ -314,7 +314,10 @@ void SearchWindow::layOut()
     m_splitter->setGeometry(0, menuHeight, w, h - statusHeight - menuHeight);
     m_status->setGeometry(0, h - statusHeight, w, statusHeight);
     if (!m_splitterPlaced) {
-        m_splitter->setSizes({px(ColumnWidth), std::max(1, w - px(ColumnWidth))});
+        // The designed column is too narrow to read a folder's path in; it is the least the
+        // column gets.
+        const int column = std::max(px(ColumnWidth), w * 3 / 10);
+        m_splitter->setSizes({column, std::max(1, w - column)});
         m_splitterPlaced = true;
     }
 }
@@ -328,8 +331,8 @@ bool SearchWindow::eventFilter(QObject *watched, QEvent *event)
 
 void SearchWindow::layOutLeftPane()
 {
-    // The column keeps its designed width; the preview below it takes the pane's width.
-    const int column = px(ColumnWidth);
+    // The fields take the pane's width; the folder has a row of its own so its path can be read.
+    const int column = m_left->width();
     const int gap = 4;
     const int top = m_splitter->y(); // the pane's top in the tool area
     int y = gap;
@@ -339,12 +342,13 @@ void SearchWindow::layOutLeftPane()
     const int lineHeight = m_pattern->sizeHint().height();
     m_pattern->setGeometry(0, y, column, lineHeight);
     y += lineHeight + gap;
-    const int browseWidth = std::min(column / 2, m_browse->sizeHint().width());
-    m_folder->setGeometry(0, y, column - browseWidth - gap, lineHeight);
-    m_browse->setGeometry(column - browseWidth, y, browseWidth, lineHeight);
+    m_folder->setGeometry(0, y, column, lineHeight);
     y += lineHeight + gap;
-    const int buttonHeight = m_start->sizeHint().height();
-    m_start->setGeometry(0, y, column, buttonHeight);
+    const int buttonHeight = std::max(m_start->sizeHint().height(), m_browse->sizeHint().height());
+    const int browseWidth = std::min(column / 2, m_browse->sizeHint().width());
+    m_browse->setGeometry(0, y, browseWidth, buttonHeight);
+    m_start->setGeometry(browseWidth + gap, y, std::max(1, column - browseWidth - gap),
+                         buttonHeight);
     y += buttonHeight + gap;
 
     const int previewTop = std::max(px(PreviewTop) - top, y);

@@ -14,8 +14,8 @@
 #include "search/progresswindow.h"
 #include "search/searchlauncher.h"
 #include "search/searchwindow.h"
-#include "tests/support/waitfor.h"
 #include "tests/support/scriptedprompter.h"
+#include "tests/support/waitfor.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -354,8 +354,10 @@ TEST_F(SearchWindowTest, LayoutFollowsTheDesignInTwips)
     QWidget *area = w()->toolArea();
     EXPECT_EQ(area->geometry(),
               QRect(px(120), px(480), w()->width() - px(240), w()->height() - px(600)));
+    // The column is the designed one at least, and wide enough to read a folder's path in.
+    const int column = std::max(px(2000), area->width() * 3 / 10);
     const QPoint listAt = w()->resultView()->mapTo(area, QPoint());
-    EXPECT_EQ(listAt.x(), px(2000) + w()->splitter()->handleWidth());
+    EXPECT_EQ(listAt.x(), column + w()->splitter()->handleWidth());
     EXPECT_EQ(listAt.x() + w()->resultView()->width(), area->width());
     EXPECT_EQ(w()->status()->geometry().bottom(), area->height() - 1);
     EXPECT_EQ(w()->status()->width(), area->width());
@@ -363,7 +365,11 @@ TEST_F(SearchWindowTest, LayoutFollowsTheDesignInTwips)
     const QPoint previewAt = w()->preview()->mapTo(area, QPoint());
     EXPECT_EQ(previewAt.y(), px(2760));
     EXPECT_EQ(previewAt.y() + w()->preview()->height(), w()->status()->y());
-    EXPECT_EQ(w()->preview()->width(), px(2000));
+    EXPECT_EQ(w()->preview()->width(), column);
+    const QString path = QStringLiteral("/home/user/图片/壁纸/2026");
+    EXPECT_GT(w()->folderBox()->width(),
+              w()->folderBox()->fontMetrics().horizontalAdvance(path) + 12)
+        << "the folder box is " << w()->folderBox()->width() << " pixels wide";
 
     // Moving the splitter widens the preview and narrows the list.
     w()->splitter()->setSizes({px(3000), area->width() - px(3000)});
