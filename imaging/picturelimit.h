@@ -15,10 +15,15 @@ class PictureLimit
 public:
     static constexpr qint64 MaxPixels = 120'000'000;
 
-    static constexpr bool allows(QSize size)
+    // A decoder that reads straight at a reduced size (JPEG at down to an eighth) for a preview
+    // allocates only that size, and may do so for pictures larger than the limit; a quarter of
+    // the limit is what such a decode may take.
+    static constexpr qint64 MaxScaledPixels = MaxPixels / 4;
+
+    static constexpr bool allows(QSize size, qint64 limit = MaxPixels)
     {
         return size.width() > 0 && size.height() > 0 &&
-               qint64(size.width()) * size.height() <= MaxPixels;
+               qint64(size.width()) * size.height() <= limit;
     }
 
     // The size the file's header claims, or an invalid size when the reader cannot tell. Qt's

@@ -19,18 +19,27 @@ PictureLoader::Result PictureLoader::load(const QString &path, QSize limit)
     QSize size = PictureLimit::claimedSize(reader);
     if (reader.transformation() & QImageIOHandler::TransformationRotate90)
         size.transpose();
-    if (size.isValid() && !PictureLimit::allows(size)) {
-        r.status = Status::TooLarge;
-        r.pictureSize = size;
-        return r;
-    }
+    // What the decoder allocates: the whole picture, except that JPEG decodes straight at an
+    // eighth of its size or more when a smaller size is asked for.
+    QSize decoded = size;
+    qint64 decodeLimit = PictureLimit::MaxPixels;
     if (limit.isValid() && size.isValid() &&
         (size.width() > limit.width() || size.height() > limit.height())) {
-        // JPEG decodes at 1/2, 1/4 or 1/8 directly when asked for a smaller size.
         QSize scaled = size.scaled(limit, Qt::KeepAspectRatio);
+        if (reader.format() == "jpeg") {
+            decoded = (scaled * 2)
+                          .expandedTo(QSize((size.width() + 7) / 8, (size.height() + 7) / 8))
+                          .boundedTo(size);
+            decodeLimit = PictureLimit::MaxScaledPixels;
+        }
         if (reader.transformation() & QImageIOHandler::TransformationRotate90)
             scaled.transpose();
         reader.setScaledSize(scaled.expandedTo(QSize(1, 1)));
+    }
+    if (size.isValid() && !PictureLimit::allows(decoded, decodeLimit)) {
+        r.status = Status::TooLarge;
+        r.pictureSize = size;
+        return r;
     }
     QImage image = reader.read();
     if (image.isNull()) {

@@ -63,12 +63,14 @@ struct Huge {
     const char *name;
     std::function<QByteArray()> bytes;
     QSize claimed;
+    // A preview decodes it straight at an eighth of its size, small enough to be read.
+    bool previewScaled = false;
 };
 
 const Huge hugeFiles[] = {
     {"tiny.gif", HugePictures::tinyGif, HugePictures::tinyGifSize()},
     {"30000x20000.jpg", [] { return HugePictures::jpegClaiming(QSize(30000, 20000)); },
-     QSize(30000, 20000)},
+     QSize(30000, 20000), true},
     {"65000x65000.jpg", [] { return HugePictures::jpegClaiming(QSize(65000, 65000)); },
      QSize(65000, 65000)},
     {"16000x16000.png", [] { return HugePictures::blackPng(QSize(16000, 16000)); },
@@ -104,8 +106,12 @@ TEST_P(PictureLimitTest, PreviewRefusesByTheHeader)
 {
     const QSize claimed = GetParam().claimed;
     const QString file = path;
+    const bool scaled = GetParam().previewScaled;
     EXPECT_TRUE(holdsWithin(RefusalMegabytes, [&] {
         const PictureLoader::Result r = PictureLoader::load(file, QSize(1920, 1080));
+        if (scaled) // read at a reduced size, never whole
+            return r.status != PictureLoader::Status::TooLarge && r.image.width() <= 1920 &&
+                   r.image.height() <= 1080;
         return r.status == PictureLoader::Status::TooLarge && r.pictureSize == claimed &&
                r.image.isNull();
     }));
@@ -180,8 +186,7 @@ TEST(PictureLimit, PhotoAtTheLimitIsPreviewedWithinTheBudget)
     const QSize over(12000, 10001);
     const QString larger = HugePictures::write(dir.path(), QStringLiteral("over.jpg"),
                                                HugePictures::jpegClaiming(over));
-    EXPECT_EQ(PictureLoader::load(larger, QSize(1920, 1080)).status,
-              PictureLoader::Status::TooLarge);
+    EXPECT_EQ(PictureLoader::load(larger).status, PictureLoader::Status::TooLarge);
 }
 
 } // namespace
