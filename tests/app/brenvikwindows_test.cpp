@@ -261,8 +261,10 @@ TEST_F(BrenvikWindows, StoredPlaceOffTheScreensComesBackOnThem)
         const char *height, *top, *left, *width;
     };
     for (const Case &c :
-         {Case{"0", "2490", "4470", "0"}, Case{"6990", "-3000000000", "-3000000000", "9630"},
-          Case{"6990", "238080", "238080", "9630"}, Case{"90000000", "0", "0", "90000000"}}) {
+         // Positions beyond what a window can have (-3e9) are damage, which the settings tests
+         // cover; these are places a screen once had.
+         {Case{"0", "2490", "4470", "0"}, Case{"6990", "-400000", "-400000", "9630"},
+          Case{"6990", "238080", "238080", "9630"}, Case{"450000", "0", "0", "450000"}}) {
         SCOPED_TRACE(
             QStringLiteral("%1 %2 %3 %4").arg(c.height, c.top, c.left, c.width).toStdString());
         QList<QByteArray> lines = firstRun;
