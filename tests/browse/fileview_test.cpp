@@ -213,3 +213,41 @@ TEST_F(FileViewIcons, LargeIconsAreLargerThanSmallOnes)
         }
     }
 }
+
+TEST_F(FileViewTest, DoubleClickIsRaisedBeforeItsItemCounts)
+{
+    struct Case {
+        QStringList selected;
+        int countSeen; // by the event, for a double click on A.png
+    };
+    const Case cases[] = {
+        {{at("A.png")}, 0},
+        {{at("c.txt"), at("A.png")}, 1},
+        {{at("c.txt")}, 1},
+    };
+    const auto walk = [this] {
+        QStringList walked;
+        for (int i = 0; i < view.selectedCount(); ++i)
+            walked << (i == 0 ? view.firstSelectedItem() : view.nextSelectedItem());
+        return walked;
+    };
+    auto *list = view.findChild<QAbstractItemView *>();
+    const QModelIndex picture = list->model()->index(1, 0);
+    for (const Case &c : cases) {
+        view.selectPaths(c.selected);
+        const QStringList before = walk();
+        int seen = -1;
+        auto connection = QObject::connect(&view, &FileView::itemDblClick,
+                                           [&](const QString &path, bool *cancel) {
+                                               EXPECT_EQ(path, at("A.png"));
+                                               seen = view.selectedCount();
+                                               *cancel = true;
+                                           });
+        Q_EMIT list->doubleClicked(picture);
+        QObject::disconnect(connection);
+        EXPECT_EQ(seen, c.countSeen) << c.selected.join(QLatin1Char(' ')).toStdString();
+        // Afterwards the selection counts and walks as it did.
+        EXPECT_EQ(view.selectedCount(), c.selected.size());
+        EXPECT_EQ(walk(), before);
+    }
+}
