@@ -216,11 +216,21 @@ void FileView::activate(const QModelIndex &index)
     if (!index.isValid())
         return;
     const QString path = m_model->pathAt(index.row());
+    const bool folder = m_model->isFolder(index.row());
+    // As with selectionChange, the item is not counted while the event runs: listeners count it
+    // themselves, and a double click on the one chosen item is one item, not two.
+    const qsizetype counted = m_selectionOrder.indexOf(path);
+    if (counted >= 0)
+        m_selectionOrder.removeAt(counted);
     bool cancel = false;
     Q_EMIT itemDblClick(path, &cancel);
+    const int row = m_model->rowOf(path);
+    if (counted >= 0 && row >= 0 && m_selection->isRowSelected(row) &&
+        !m_selectionOrder.contains(path))
+        m_selectionOrder.insert(qMin(counted, m_selectionOrder.size()), path);
     if (cancel)
         return;
-    if (m_model->isFolder(index.row()))
+    if (folder)
         setCurrentFolder(path);
     else
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -53,7 +53,8 @@ public:
 Q_SIGNALS:
     // Raised before the selection counts the item (selectedCount() is the count before).
     void selectionChange(const QString &path, bool selecting);
-    // Set *cancel to stop the list's own action (enter the folder or open the file).
+    // Set *cancel to stop the list's own action (enter the folder or open the file). Raised
+    // before the selection counts the item, like selectionChange.
     void itemDblClick(const QString &path, bool *cancel);
     void currentFolderChanged(const QString &newFolder);
 

@@ -1,19 +1,17 @@
 #include "foldermodel.h"
 
+#include "fileicons.h"
+
 #include <QDir>
-#include <QFileIconProvider>
 #include <QLocale>
 #include <QMimeDatabase>
 
 FolderModel::FolderModel(QObject *parent)
-    : QAbstractTableModel(parent), m_icons(new QFileIconProvider)
+    : QAbstractTableModel(parent), m_icons(std::make_unique<FileIcons>())
 {
 }
 
-FolderModel::~FolderModel()
-{
-    delete m_icons;
-}
+FolderModel::~FolderModel() = default;
 
 bool FolderModel::setFolder(const QString &path)
 {
@@ -62,18 +60,6 @@ int FolderModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QIcon FolderModel::iconFor(const QFileInfo &info) const
-{
-    // Icons by kind, not by file: a folder of thousands of pictures must not ask for each.
-    const QString key = info.isDir() ? QStringLiteral("/") : info.suffix().toLower();
-    auto it = m_iconCache.constFind(key);
-    if (it != m_iconCache.constEnd())
-        return *it;
-    const QIcon icon = m_icons->icon(info);
-    m_iconCache.insert(key, icon);
-    return icon;
-}
-
 QVariant FolderModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_items.size())
@@ -97,7 +83,7 @@ QVariant FolderModel::data(const QModelIndex &index, int role) const
         }
     }
     if (role == Qt::DecorationRole && index.column() == Name)
-        return iconFor(info);
+        return m_icons->icon(info);
     if (role == Qt::ToolTipRole)
         return info.absoluteFilePath();
     if (role == Qt::TextAlignmentRole && index.column() == Size)

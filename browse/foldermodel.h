@@ -2,11 +2,10 @@
 
 #include <QAbstractTableModel>
 #include <QFileInfo>
-#include <QHash>
-#include <QIcon>
 #include <QList>
+#include <memory>
 
-class QFileIconProvider;
+class FileIcons;
 
 // The items of one folder, folders first, then files, each by name. The listing is read at once
 // (not in the background) so that the folder's items are known the moment the folder changes.
@@ -34,10 +33,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QIcon iconFor(const QFileInfo &info) const;
-
     QString m_folder;
     QList<QFileInfo> m_items;
-    QFileIconProvider *m_icons;
-    mutable QHash<QString, QIcon> m_iconCache;
+    std::unique_ptr<FileIcons> m_icons;
 };

@@ -230,6 +230,26 @@ TEST_F(BrowsePreview, TheFirstDoubleClickOnAFolderEntersIt)
     EXPECT_FALSE(preview()->browser()->isVisible());
 }
 
+TEST_F(BrowsePreview, EnteringAFolderCountsOnlyTheFolderDoubleClicked)
+{
+    // Whatever was chosen before, the double click's first click leaves the folder alone chosen.
+    for (const char *before : {"", "picture.png"}) {
+        ASSERT_TRUE(browse()->fileView()->setCurrentFolder(files));
+        if (*before)
+            click(before);
+        const QPoint p = itemOnScreen(QStringLiteral("sub"));
+        ASSERT_FALSE(p.isNull());
+        ASSERT_TRUE(Pointer::moveTo(p));
+        ASSERT_TRUE(Pointer::doubleClick());
+        ASSERT_TRUE(
+            waitFor([&] { return browse()->fileView()->currentFolder() == at("sub"); }, 10000))
+            << "after " << before;
+        waitFor([] { return false; }, 300);
+        EXPECT_EQ(browse()->fileView()->selectedCount(), 0) << "after " << before;
+        EXPECT_EQ(status().toStdString(), "选中：1个项目") << "after " << before;
+    }
+}
+
 TEST_F(BrowsePreview, TheWebViewIsReadyOnceTheProgramIsIdleAfterStart)
 {
     EXPECT_TRUE(waitFor([&] { return preview()->browser()->engine() != nullptr; }, 5000));
