@@ -22,9 +22,10 @@ var area = null;
 var layers = [];    // two <img>; layers[shown] is on screen
 var shown = -1;     // index into layers, -1 while nothing is shown
 var shownFile = -1; // index into s.files of the picture on screen
-var canvas = null;  // transition surface, only while a transition runs
-var frame = null;   // the new picture as the area shows it, off screen, same lifetime
-var dissolveImage = null; // the dissolve's picture being built, kept for the next one
+var canvas = null;  // transition surface, shown only while a transition runs
+var frame = null;   // the new picture as the area shows it, off screen
+var mask = null;    // the dissolve's mask and its pixels, kept for the next dissolve
+var maskPixels = null;
 var box = {left : 0, top : 0, width : 1, height : 1};
 var timer = 0;
 var busy = false; // a change (load or transition) is under way
@@ -511,201 +512,21 @@ function effectPainter(effect, W, H, copy, ctx, frame)
             }
         };
     };
-    // Pixel by pixel in a random order: a 256 x 256 table of random ranks repeated over the
-    // area says when each pixel turns. Each frame copies only the pixels that turn into the
-    // picture being built and puts it on the canvas in one pass.
-    var dissolve = function() {
-        var side = 256, count = side * side;
-        var order = shuffled(count);
-        var from = new Uint32Array(frame.getContext("2d").getImageData(0, 0, W, H).data.buffer);
-        // The picture being built is kept for the next dissolve of the same size: a new one
-        // for every change would leave the collector megabytes to find in the middle of one.
-        if (!dissolveImage || dissolveImage.width != W || dissolveImage.height != H)
-            dissolveImage = ctx.createImageData(W, H);
-        var image = dissolveImage;
-        var to = new Uint32Array(image.data.buffer);
-        to.fill(0);
-        var done = 0;
-        return function(p0, p1) {
-            var target = p1 >= 1 ? count : round(p1 * count);
-            for (; done < target; ++done) {
-                var k = order[done], mx = k & 255;
-                for (var y = k >> 8; y < H; y += side) {
-                    var row = y * W;
-                    for (var x = mx; x < W; x += side)
-                        to[row + x] = from[row + x];
-                }
-            }
-            ctx.putImageData(image, 0, 0);
-        };
-    };
-
-    switch (effect) {
-    case 0: // box in
-        return {old : true, from : all, to : "inset(50% 50% 50% 50%)"};
-    case 1: // box out
-        return {old : false, from : "inset(50% 50% 50% 50%)", to : all};
-    case 2: // circle in
-        return {old : true, from : circle(R), to : circle(0)};
-    case 3: // circle out
-        return {old : false, from : circle(0), to : circle(R)};
-    case 4: // wipe up: from the bottom edge upwards
-        return {old : false, from : "inset(100% 0% 0% 0%)", to : all};
-    case 5: // wipe down
-        return {old : false, from : "inset(0% 0% 100% 0%)", to : all};
-    case 6: // wipe right
-        return {old : false, from : "inset(0% 100% 0% 0%)", to : all};
-    case 7: // wipe left
-        return {old : false, from : "inset(0% 0% 0% 100%)", to : all};
-    case 13: // split vertical in: both sides close towards the middle
-        return {old : true, from : all, to : "inset(0% 50% 0% 50%)"};
-    case 14: // split vertical out: opens from the middle
-        return {old : false, from : "inset(0% 50% 0% 50%)", to : all};
-    case 15: // split horizontal in
-        return {old : true, from : all, to : "inset(50% 0% 50% 0%)"};
-    case 16: // split horizontal out
-        return {old : false, from : "inset(50% 0% 50% 0%)", to : all};
-    }
-    return null;
-}
-
-function animate(effect, from, layer, done)
-{
-    var clip = clipEffect(effect);
-    var moving = layer, keys = [ {opacity : 0}, {opacity : 1} ]; // blend
-    if (clip) {
-        moving = clip.old ? from : layer;
-        keys = [ {clipPath : clip.from}, {clipPath : clip.to} ];
-    }
-    layer.style.visibility = "visible";
-    moving.style.zIndex = "2";
-    var anim = moving.animate(keys, {duration : s.filterMs, easing : "linear"});
-    var end = guard(function() {
-        anim.onfinish = anim.oncancel = null;
-        anim.cancel();
-        done();
-    });
-    anim.onfinish = end;
-    anim.oncancel = end;
-}
-
-// Effects of many small parts, which no single clip shape makes.
-function canvasEffect(effect)
-{
-    return (effect >= 8 && effect <= 12) || (effect >= 17 && effect <= 22);
-}
-
-// The new picture as the area shows it: background colour, then the picture fitted.
-function drawFrame(ctx, img, w, h)
-{
-    ctx.fillStyle = bgColour;
-    ctx.fillRect(0, 0, w, h);
-    var iw = img.naturalWidth || 1, ih = img.naturalHeight || 1;
-    if (s.stretch) {
-        ctx.drawImage(img, 0, 0, w, h);
-    } else {
-        var k = Math.min(w / iw, h / ih);
-        var dw = iw * k, dh = ih * k;
-        ctx.drawImage(img, (w - dw) / 2, (h - dh) / 2, dw, dh);
-    }
-}
-
-function shuffled(n)
-{
-    var a = new Uint32Array(n);
-    for (var i = 0; i < n; ++i)
-        a[i] = i;
-    for (var j = n - 1; j > 0; --j) {
-        var r = Math.floor(Math.random() * (j + 1));
-        var x = a[j];
-        a[j] = a[r];
-        a[r] = x;
-    }
-    return a;
-}
-
-// Returns paint(p0, p1), which puts onto the canvas what turns new between progress p0 and
-// p1 (0..1) through copy(x, y, w, h); the calls up to 1 cover the whole area.
-function effectPainter(effect, W, H, copy, ctx, frame)
-{
-    var round = Math.round;
-    var span = function(p, length) { return round(p * length); };
-    var blinds = function(vertical) {
-        var L = vertical ? W : H;
-        var size = Math.ceil(L / 12);
-        return function(p0, p1) {
-            var a = span(p0, size), b = span(p1, size);
-            for (var i = 0; i * size < L; ++i) {
-                var from = i * size + a, to = Math.min(i * size + b, L);
-                if (to <= from)
-                    continue;
-                if (vertical)
-                    copy(from, 0, to - from, H);
-                else
-                    copy(0, from, W, to - from);
-            }
-        };
-    };
-    // Every other row starts half a square on, so half way the area is a checkerboard;
-    // each square fills along the direction of the effect.
-    var checker = function(across) {
-        var cell = Math.max(8, Math.ceil(Math.min(W, H) / 8));
-        var L = across ? W : H, M = across ? H : W;
-        return function(p0, p1) {
-            var a = span(p0, 2 * cell), b = span(p1, 2 * cell);
-            for (var r = 0; r * cell < M; ++r) {
-                for (var x = r & 1 ? -cell : 0; x < L; x += 2 * cell) {
-                    var from = Math.max(x + a, 0), to = Math.min(x + b, L);
-                    if (to <= from)
-                        continue;
-                    if (across)
-                        copy(from, r * cell, to - from, cell);
-                    else
-                        copy(r * cell, from, cell, to - from);
-                }
-            }
-        };
-    };
-    // Blocks turn new diagonal by diagonal away from one corner: a stepped diagonal edge.
-    var strips = function(fromRight, fromBottom) {
-        var size = Math.max(8, Math.ceil(Math.min(W, H) / 24));
-        var C = Math.ceil(W / size), R = Math.ceil(H / size), steps = C + R - 1;
-        return function(p0, p1) {
-            var k0 = Math.floor(p0 * steps), k1 = p1 >= 1 ? steps : Math.floor(p1 * steps);
-            for (var j = 0; j < R && k1 > k0; ++j) {
-                var a = clamp(k0 - j, 0, C), b = clamp(k1 - j, 0, C);
-                if (b <= a)
-                    continue;
-                var y = fromBottom ? H - (j + 1) * size : j * size;
-                var x = fromRight ? W - b * size : a * size;
-                copy(x, y, (b - a) * size, size);
-            }
-        };
-    };
-    var bars = function(horizontal) {
-        var n = horizontal ? H : W;
-        var order = shuffled(n);
-        return function(p0, p1) {
-            var b = span(p1, n);
-            for (var i = span(p0, n); i < b; ++i) {
-                if (horizontal)
-                    copy(0, order[i], W, 1);
-                else
-                    copy(order[i], 0, 1, H);
-            }
-        };
-    };
     // Pixel by pixel in a random order, through a 256 x 256 mask of random ranks repeated over
     // the area: each frame opens the mask's next pixels and lays the new picture through it.
     // Nothing of the area's size is allocated, so nothing piles up for the collector.
     var dissolve = function() {
         var side = 256, count = side * side;
         var order = shuffled(count);
-        var mask = document.createElement("canvas");
-        mask.width = side;
-        mask.height = side;
+        if (!mask) {
+            mask = document.createElement("canvas");
+            mask.width = side;
+            mask.height = side;
+            maskPixels = mask.getContext("2d").createImageData(side, side);
+        }
         var mctx = mask.getContext("2d");
-        var image = mctx.createImageData(side, side);
+        var image = maskPixels;
+        image.data.fill(0);
         var done = 0;
         return function(p0, p1) {
             var target = p1 >= 1 ? count : round(p1 * count);
@@ -754,10 +575,14 @@ function effectPainter(effect, W, H, copy, ctx, frame)
 function reveal(effect, layer, done)
 {
     var W = box.width, H = box.height;
+    // Both surfaces stay from one transition to the next: made anew each time, their memory
+    // was given back more slowly than the changes came.
     if (!frame)
         frame = document.createElement("canvas");
-    frame.width = W;
-    frame.height = H;
+    if (frame.width != W || frame.height != H) {
+        frame.width = W;
+        frame.height = H;
+    }
     drawFrame(frame.getContext("2d"), layer, W, H);
     if (!canvas) {
         canvas = document.createElement("canvas");
@@ -771,10 +596,15 @@ function reveal(effect, layer, done)
         st.pointerEvents = "none";
         area.appendChild(canvas);
     }
-    canvas.width = W;
-    canvas.height = H;
-    canvas.style.visibility = "visible";
     var ctx = canvas.getContext("2d");
+    if (canvas.width != W || canvas.height != H) {
+        canvas.width = W;
+        canvas.height = H;
+    } else {
+        ctx.globalCompositeOperation = "source-over";
+        ctx.clearRect(0, 0, W, H);
+    }
+    canvas.style.visibility = "visible";
     // Same-size copies: no filtering, a plain blit.
     ctx.imageSmoothingEnabled = false;
     var copy = function(x, y, w, h) {
@@ -803,12 +633,7 @@ function reveal(effect, layer, done)
             return;
         }
         done();
-        // The surface is only needed while drawing: give its memory back.
         canvas.style.visibility = "hidden";
-        canvas.width = 0;
-        canvas.height = 0;
-        frame.width = 0;
-        frame.height = 0;
     });
     requestAnimationFrame(step);
 }
