@@ -1,5 +1,6 @@
 #include "numbertext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +37,18 @@ template <typename T> QString format(T value, int maxDigits)
             std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);
         if (readBack<T>(buf, res.ptr) == value || digits == maxDigits)
             break;
+    }
+    // Next to the largest T, rounding to maxDigits can carry past it, and that text would not
+    // read back: those digits are cut toward zero instead.
+    T back{};
+    if (std::from_chars(buf, res.ptr, back).ec == std::errc::result_out_of_range) {
+        char exact[64];
+        const auto full = std::to_chars(exact, exact + sizeof exact, value,
+                                        std::chars_format::scientific, maxDigits + 4);
+        char *first = exact;
+        char *e = std::find(first, full.ptr, 'e');
+        char *cut = first + (value < 0 ? 1 : 0) + 1 + maxDigits; // sign, digit, point
+        res.ptr = std::copy(e, full.ptr, std::copy(first, cut, buf));
     }
     const std::string sci(buf, res.ptr);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -40,6 +41,28 @@ TEST(NumberText, ParsesDecimalNumbersOnly)
     EXPECT_EQ(NumberText::parse(u".5"), 0.5);
     for (const char16_t *bad : {u"", u"abc", u"12abc", u"inf", u"nan", u"0x10", u"--1", u"1 2"})
         EXPECT_FALSE(NumberText::parse(bad)) << QString::fromUtf16(bad).toStdString();
+}
+
+// Fifteen digits rounded up can pass the largest double; such text would never read back.
+TEST(NumberText, DoubleTextAlwaysReadsBack)
+{
+    const double max = std::numeric_limits<double>::max();
+    const double values[] = {max,
+                             -max,
+                             std::nextafter(max, 0.0),
+                             1.7976931348623e308,
+                             std::numeric_limits<double>::denorm_min(),
+                             0.1,
+                             -123456.789};
+    for (double v : values) {
+        const QString text = NumberText::dbl(v);
+        const auto back = NumberText::parse(text);
+        ASSERT_TRUE(back) << text.toStdString();
+        EXPECT_EQ(NumberText::dbl(*back), text);
+        EXPECT_LE(std::fabs(*back - v), std::fabs(v) * 1e-14) << text.toStdString();
+    }
+    EXPECT_EQ(NumberText::dbl(-max).toStdString(), "-1.79769313486231E+308");
+    EXPECT_EQ(NumberText::dbl(0.1).toStdString(), "0.1");
 }
 
 TEST(LineWriter, WritesEachFormWithCrLf)
