@@ -21,6 +21,8 @@ constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 template <typename... F> struct Overloaded : F... {
     using F::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <typename... F> Overloaded(F...) -> Overloaded<F...>;
 
 // What of a list the file can hold: a line break would split an entry over two lines and the
 // count line is 16 bits, so either would make the whole file unreadable at the next start.
