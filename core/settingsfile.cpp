@@ -147,18 +147,25 @@ QByteArray readAll(const QString &path, bool &readable)
     return readable ? f.readAll() : QByteArray();
 }
 
+// Only what a line can hold, for the writer and the reader alike: a file edited by hand can
+// hold a carriage return inside a line, and what was read must be what the next save writes.
+void keepStorable(D &d)
+{
+    for (const SettingsLine &line : SettingsLine::all()) {
+        if (const auto *list = std::get_if<QStringList D::*>(&line.member))
+            d.**list = storable(d.**list);
+        if (const auto *text = std::get_if<QString D::*>(&line.member))
+            d.**text = storable(*text, d.**text);
+    }
+}
+
 } // namespace
 
 QByteArray SettingsFile::serialize(const SettingsData &data)
 {
     const std::vector<SettingsLine> &lines = SettingsLine::all();
     SettingsData d = data;
-    for (const SettingsLine &line : lines) {
-        if (const auto *list = std::get_if<QStringList D::*>(&line.member))
-            d.**list = storable(d.**list);
-        if (const auto *text = std::get_if<QString D::*>(&line.member))
-            d.**text = storable(*text, d.**text);
-    }
+    keepStorable(d);
     LineWriter w;
     for (const SettingsLine &line : lines)
         writeLine(w, d, line.member);
@@ -188,6 +195,7 @@ std::optional<SettingsData> SettingsFile::parse(const QByteArray &content)
             if (!readList(r, counts[i], d.**list))
                 return std::nullopt;
     settleGroups(d);
+    keepStorable(d);
     return d;
 }
 

@@ -314,6 +314,23 @@ TEST_F(SettingsFileTest, TextLinesTheFileCannotHoldAreNeverWritten)
     EXPECT_TRUE(back->movieBackMusic.isEmpty());
 }
 
+// A carriage return inside a quoted line (a file edited by hand) is text the writer would not
+// keep: the reader keeps what the writer would, so the next save changes nothing it read.
+TEST_F(SettingsFileTest, TextTheWriterWouldNotKeepReadsAsItWouldBeKept)
+{
+    QList<QByteArray> lines = linesOf(SettingsFile::firstRunContent(appDir, QStringLiteral("/")));
+    lines[11] = "\"/home/u/a\rb\"";
+    lines[54] = "\"/p/a\rb.jpg\"";
+    const auto d = SettingsFile::parse(lines.join("\r\n") + "\r\n");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->currentFolder, QStringLiteral("/home/u"));
+    const auto first =
+        SettingsFile::parse(SettingsFile::firstRunContent(appDir, QStringLiteral("/")));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(d->staticList, first->staticList.mid(1));
+    EXPECT_EQ(SettingsFile::parse(SettingsFile::serialize(*d)), d);
+}
+
 TEST(SettingsFileFolders, NearestParentALineHolds)
 {
     const struct {
