@@ -17,6 +17,11 @@ PictureLoader::Result PictureLoader::load(const QString &path, QSize limit)
     reader.setAutoTransform(true);
     reader.setAllocationLimit(PictureLimit::readerAllocationLimit());
     QSize size = PictureLimit::claimedSize(reader);
+    // A header that claims no pixels names no picture, whatever a reader would make of it.
+    if (size.isValid() && size.isEmpty()) {
+        r.status = Status::NotAPicture;
+        return r;
+    }
     if (reader.transformation() & QImageIOHandler::TransformationRotate90)
         size.transpose();
     // What the decoder allocates: the whole picture, except that JPEG decodes straight at an

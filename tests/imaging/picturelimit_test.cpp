@@ -189,4 +189,22 @@ TEST(PictureLimit, PhotoAtTheLimitIsPreviewedWithinTheBudget)
     EXPECT_EQ(PictureLoader::load(larger).status, PictureLoader::Status::TooLarge);
 }
 
+// A header that claims no pixels at all names no picture; it is not one too large to show.
+TEST(PictureLimit, HeaderOfNoPixelsIsNoPicture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A GIF whose screen is 24888 x 0 and whose one frame is 128 x 0.
+    const QByteArray gif = QByteArray::fromHex("474946383961386100000300032cf000000080000000"
+                                               "0021f90400000000002c000000000300030000020"
+                                               "3d4847f3b");
+    const QString file = dir.filePath(QStringLiteral("flat.gif"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(gif);
+    f.close();
+    for (const QSize limit : {QSize(1920, 1080), QSize()})
+        EXPECT_EQ(PictureLoader::load(file, limit).status, PictureLoader::Status::NotAPicture);
+}
+
 } // namespace
