@@ -321,6 +321,12 @@ bool SkinnedFrame::eventFilter(QObject *watched, QEvent *event)
             // window manager reads the hints; a restore by the window manager sends one too,
             // to a window already mapped, whose hints are the window manager's to keep.
             if (!event->spontaneous()) {
+                // A native window made anew while hidden (a web view inside asks for another
+                // kind of surface) starts without the state the window was given, and would be
+                // mapped normal instead of maximised.
+                QWindow *handle = m_window->windowHandle();
+                if (handle && handle->windowStates() != m_window->windowState())
+                    handle->setWindowStates(m_window->windowState());
                 MapHints::settle(m_window);
                 TaskbarHints::keepOff(m_window);
             }
