@@ -104,9 +104,13 @@ void DesktopHost::addScreen(QScreen *screen)
     for (const auto &window : m_windows)
         if (window->monitor() == screen)
             return;
-    const int index = int(QGuiApplication::screens().indexOf(screen));
-    m_windows.push_back(
-        std::make_unique<MonitorWindow>(screen, std::max(index, 0), m_log, &m_policy));
+    // The smallest number no other window has: a monitor's place in the screen list is not
+    // unique once monitors come and go, and the number tells the windows' pages apart.
+    int number = 0;
+    while (std::any_of(m_windows.begin(), m_windows.end(),
+                       [number](const auto &window) { return window->index() == number; }))
+        ++number;
+    m_windows.push_back(std::make_unique<MonitorWindow>(screen, number, m_log, &m_policy));
     show(m_windows.back().get());
 }
 

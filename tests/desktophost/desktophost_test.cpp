@@ -79,6 +79,20 @@ std::vector<xcb_window_t> stacking(xcb_connection_t *c)
     return {list.begin(), list.end()};
 }
 
+// A window's title as the window manager shows it.
+QString titleOf(xcb_connection_t *c, xcb_window_t w)
+{
+    xcb_get_property_reply_t *r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 0, 256),
+        nullptr);
+    QString name;
+    if (r)
+        name = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(r)),
+                                 xcb_get_property_value_length(r));
+    free(r);
+    return name;
+}
+
 std::vector<xcb_window_t> hostWindows(HostSession &s)
 {
     std::vector<xcb_window_t> out;
@@ -297,14 +311,25 @@ TEST_F(DesktopHostTest, EachMonitorGetsItsOwnWindow)
     EXPECT_TRUE(HostSession::waitUntil([&] {
         return geometries() == QList<QRect>{QRect(0, 0, 320, 480), QRect(320, 0, 320, 480)};
     })) << geometries().size();
-    // Both pages run their scripts, each reporting its own monitor.
+    // Both pages run their scripts, each reporting the number of its monitor, which its window
+    // carries in its title. The first monitor may keep its window through the change or get a
+    // new one with a new number, as the screens are reported.
     EXPECT_TRUE(HostSession::waitUntil([&] {
-        QSet<QString> screens;
+        QSet<QString> ran;
         for (const QString &line : m_s.consoleLines())
             if (line.contains(QLatin1String("start_change")))
-                screens.insert(line.section(QLatin1Char('\t'), 0, 0));
-        return screens.size() == 2;
-    }));
+                ran.insert(line.section(QLatin1Char('\t'), 0, 0));
+        QSet<QString> shown;
+        for (xcb_window_t w : hostWindows(m_s))
+            shown.insert(titleOf(m_s.x(), w).section(QLatin1Char(' '), -1));
+        return shown.size() == 2 && ran.contains(shown);
+    })) <<
+        [&] {
+            QStringList titles;
+            for (xcb_window_t w : hostWindows(m_s))
+                titles << titleOf(m_s.x(), w);
+            return titles.join(QLatin1String(", ")).toStdString();
+        }();
     EXPECT_TRUE(m_s.waitForColour(QPoint(100, 240), Red));
     EXPECT_TRUE(m_s.waitForColour(QPoint(500, 240), Red));
 
@@ -578,19 +603,7 @@ TEST_F(DesktopHostTest, WaylandSessionIsToldOnceAndLeft)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("velisto-test-no-compositor"));
-    const auto title = [this](xcb_window_t w) {
-        xcb_get_property_reply_t *r =
-            xcb_get_property_reply(m_s.x(),
-                                   xcb_get_property(m_s.x(), 0, w, atom(m_s.x(), "_NET_WM_NAME"),
-                                                    atom(m_s.x(), "UTF8_STRING"), 0, 256),
-                                   nullptr);
-        QString name;
-        if (r)
-            name = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(r)),
-                                     xcb_get_property_value_length(r));
-        free(r);
-        return name;
-    };
+    const auto title = [this](xcb_window_t w) { return titleOf(m_s.x(), w); };
     const auto windows = [&] {
         QStringList names;
         for (xcb_window_t w : stacking(m_s.x()))
