@@ -269,9 +269,9 @@ TEST_F(PageMediaTest, WhatCannotPlayShowsTheBackColour)
     EXPECT_EQ(details.value(2), QStringLiteral("not allowed"));
     EXPECT_EQ(states.value(3), QStringLiteral("failed"));
     EXPECT_EQ(details.value(3), QStringLiteral("not a local path"));
-    pump(200);
     for (const QPoint at : {QPoint(100, 75), QPoint(310, 75), QPoint(520, 75), QPoint(100, 235)})
-        EXPECT_TRUE(near(screenAt(at), Qt::blue)) << at.x() << "," << at.y();
+        EXPECT_TRUE(waitUntil([&] { return near(screenAt(at), Qt::blue); }))
+            << at.x() << "," << at.y();
     EXPECT_TRUE(waitUntil([&] { return near(screenAt({310, 235}), Qt::green); }));
 }
 
