@@ -65,15 +65,10 @@ void checkLine(const QByteArray &line)
     float single = 0;
     if (LineReader(line).read(single)) {
         fuzzCheck(std::isfinite(single), "a single is finite");
-        // Singles are written with at most seven digits, as the files always held them: the
-        // first write may round, every later one gives back what it read.
         LineWriter w;
         w.single(single);
-        float once = 0;
-        fuzzCheck(LineReader(w.bytes()).read(once), "a written single reads");
-        LineWriter again;
-        again.single(once);
-        fuzzCheck(again.bytes() == w.bytes(), "a single's text is stable");
+        float again = 0;
+        fuzzCheck(LineReader(w.bytes()).read(again) && again == single, "a single reads back");
     }
     QString asText;
     fuzzCheck(LineReader(line).read(asText), "any line that parses reads as text");

@@ -164,6 +164,10 @@ bool LineReader::read(float &target)
         m_ok = false;
         return false;
     }
-    target = float(*n);
+    // Singles are written with at most seven digits: a longer number (a hand-edited file) is
+    // read as the next write will give it back, so saving changes nothing that was read.
+    const float read = float(*n);
+    const auto written = NumberText::parse(NumberText::single(read));
+    target = written ? float(*written) : read;
     return true;
 }

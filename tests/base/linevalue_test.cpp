@@ -161,6 +161,27 @@ TEST(LineReader, RangesOfEachIntegerType)
     EXPECT_FALSE(LineReader("1e39").read(f));
 }
 
+TEST(LineReader, SinglesReadAsTheWriterWritesThem)
+{
+    const struct {
+        const char *line;
+        const char *written;
+    } cases[] = {{"0.24909901", "0.249099"},
+                 {"7.1", "7.1"},
+                 {"123456789", "123456800"},
+                 {"-1E-30", "-1E-30"}};
+    for (const auto &c : cases) {
+        float value = 0;
+        ASSERT_TRUE(LineReader(c.line).read(value)) << c.line;
+        LineWriter w;
+        w.single(value);
+        EXPECT_EQ(w.bytes(), QByteArray(c.written) + "\r\n") << c.line;
+        float again = 0;
+        ASSERT_TRUE(LineReader(w.bytes()).read(again));
+        EXPECT_EQ(again, value) << c.line;
+    }
+}
+
 TEST(LineReader, RoundTripsThroughTheWriter)
 {
     LineWriter w;
