@@ -22,7 +22,9 @@ namespace
 // its pictures (a memfd's /proc path would name a file that does not exist).
 QString inMemoryFile(const std::uint8_t *data, std::size_t size)
 {
-    static const std::string name = "/dev/shm/velisto-fuzz-" + std::to_string(getpid());
+    static const std::string name =
+        std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/velisto-fuzz-" +
+        std::to_string(getpid());
     static const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
     static const bool removed = std::atexit([] { unlink(name.c_str()); }) == 0;
     fuzzCheck(fd >= 0 && removed, "a file in memory");
