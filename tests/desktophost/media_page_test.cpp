@@ -198,7 +198,12 @@ TEST_F(PageMediaTest, PageContentAboveAWindowlessMovieShowsThrough)
     // The slideshow's area lies above the movie: the page (red here) shows there.
     bridgeOf(media)->setObjects(
         {movie(0, s_solid, rect(0, 0, 640, 480), holes({rect(200, 100, 200, 150)}))});
-    waitUntil([&] { return near(screenAt({300, 200}), Qt::red); }, 3000);
+    // The movie's window takes its new shape and then shows its next frame around the hole.
+    waitUntil(
+        [&] {
+            return near(screenAt({300, 200}), Qt::red) && near(screenAt({100, 200}), Qt::green);
+        },
+        3000);
     EXPECT_EQ(media.player(0)->box()->shape(),
               (QList<QRect>{
                   {0, 0, 640, 100}, {0, 100, 200, 150}, {400, 100, 240, 150}, {0, 250, 640, 230}}));
