@@ -3,7 +3,9 @@
 #include "sanepicture.h"
 
 #include <QByteArray>
+#include <chrono>
 #include <sane/sane.h>
+#include <thread>
 
 namespace
 {
@@ -90,6 +92,11 @@ SaneScanner::Result SaneScanner::scanFirstDevice()
                 break;
             if (status != SANE_STATUS_GOOD) {
                 result.error = statusText("sane_read", status);
+                // Backends that read in a thread of their own (the test backend among them)
+                // end it with an asynchronous cancel; cancelled while it still allocates, right
+                // after the start, that thread deadlocks the whole process. A read that fails
+                // at once gives it the moment it needs before the cancel.
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 return result;
             }
             picture.append(buffer.constData(), length);
