@@ -23,7 +23,7 @@ target_compile_definitions(media_objects_test PRIVATE
   VELISTO_OBJECTS_JS="${CMAKE_SOURCE_DIR}/desktophost/page/objects.js")
 
 # A page's media on a real window: boxes, holes, music, refusals, pausing, clearing.
-velisto_test(media_page_test GUI
+velisto_test(media_page_test SCREEN
   SOURCES media_page_test.cpp
   LIBS velisto_pagemedia velisto_test_mediafiles PkgConfig::XCB)
 

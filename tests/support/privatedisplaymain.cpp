@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// For tests that move the real pointer and activate windows: each run gets a display of its
-// own, so they meet no other test's windows; listing the tests needs none.
+// For tests that move the real pointer, activate windows or read the screen back: each run gets
+// a display of its own, so they meet no other test's windows; listing the tests needs none.
 int main(int argc, char **argv)
 {
     bool listing = false;
@@ -25,6 +25,7 @@ int main(int argc, char **argv)
     } else {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
