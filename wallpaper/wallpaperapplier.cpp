@@ -53,6 +53,10 @@ void WallpaperApplier::applyStatic(bool inOrder)
     const QImage picture = WallpaperPicture::load(list.at(row));
     if (picture.isNull()) {
         m_prompter.message(openErrorMessage());
+        // A row that cannot be read is passed over next time; staying on it would fail at every
+        // apply and every timer tick for good.
+        if (inOrder)
+            m_state.lastStaticIndex = qint16(row);
         return;
     }
     if (showInImageBox)

@@ -107,6 +107,28 @@ TEST_F(WallpaperApplierTest, StaticListInOrderReachesTheRootWindow)
     EXPECT_LE(TestPictures::maxDifference(QImage(bmp), QImage(s.staticList.at(0))), 8);
 }
 
+// A row that cannot be read shows the message at its turn only; the next apply goes on with the
+// next row, and the round comes back to the start.
+TEST_F(WallpaperApplierTest, InOrderMovesPastARowThatCannotBeRead)
+{
+    AppState &s = m_page.state;
+    const QString gone = picture("gone.jpg", Qt::white, Qt::white);
+    QFile::remove(gone);
+    s.staticList = {picture("red.jpg", Qt::red, Qt::red), gone,
+                    picture("blue.jpg", Qt::blue, Qt::blue)};
+    s.lastStaticIndex = -1;
+    const struct {
+        int messages;
+        QRgb root;
+    } turns[] = {{0, 0xFF0000}, {1, 0xFF0000}, {1, 0x0000FF}, {1, 0xFF0000}};
+    for (const auto &t : turns) {
+        m_applier->applyWallpaper(ListKind::Static, true, m_page.settings);
+        EXPECT_EQ(m_prompter.messages().size(), t.messages);
+        EXPECT_TRUE(near(rootAt(160, 120), t.root)) << std::hex << rootAt(160, 120);
+    }
+    EXPECT_EQ(s.lastStaticIndex, 0);
+}
+
 TEST_F(WallpaperApplierTest, RandomWithOneRowTakesItAndKeepsTheIndex)
 {
     AppState &s = m_page.state;
@@ -119,8 +141,9 @@ TEST_F(WallpaperApplierTest, RandomWithOneRowTakesItAndKeepsTheIndex)
     EXPECT_TRUE(near(rootAt(160, 120), 0x0000FF));
 }
 
-// Bad rows, bad indexes and an unwritable Windows folder: the one message, and the desktop,
-// the bitmap and the index stay as they were. The list is not changed.
+// Bad rows, bad indexes and an unwritable Windows folder: the one message, and the desktop and
+// the bitmap stay as they were. The list is not changed. The index stays too, except that a row
+// that cannot be read counts as taken, so the rotation in order moves past it.
 TEST_F(WallpaperApplierTest, StaticFailuresChangeNothing)
 {
     AppState &s = m_page.state;
@@ -133,15 +156,17 @@ TEST_F(WallpaperApplierTest, StaticFailuresChangeNothing)
         const char *what;
         QStringList list;
         qint16 last;
+        qint16 after;
         std::function<void()> spoil;
     } cases[] = {
-        {"empty list", {}, 0, {}},
-        {"movie row", {QStringLiteral(VELISTO_APPDIR "1.swf")}, -1, {}},
-        {"deleted file", {deleted}, -1, {}},
-        {"damaged picture", {cut}, -1, {}},
-        {"index below -1", {good, good}, -2, {}},
+        {"empty list", {}, 0, 0, {}},
+        {"movie row", {QStringLiteral(VELISTO_APPDIR "1.swf")}, -1, 0, {}},
+        {"deleted file", {deleted}, -1, 0, {}},
+        {"damaged picture", {good, cut}, 0, 1, {}},
+        {"index below -1", {good, good}, -2, -2, {}},
         {"unwritable Windows folder",
          {good},
+         -1,
          -1,
          [&] {
              QFile::remove(s.windowsDir + "/Wallpaper.bmp");
@@ -169,7 +194,7 @@ TEST_F(WallpaperApplierTest, StaticFailuresChangeNothing)
         EXPECT_EQ(m_prompter.messages(), QStringList{WallpaperApplier::openErrorMessage()});
         EXPECT_EQ(m_prompter.shown.front().title, QStringLiteral("Velisto"));
         EXPECT_EQ(s.appliedMode, ListKind::Static);
-        EXPECT_EQ(s.lastStaticIndex, c.last);
+        EXPECT_EQ(s.lastStaticIndex, c.after);
         EXPECT_EQ(s.staticList, c.list);
         EXPECT_EQ(m_desktop->calls, callsBefore);
         EXPECT_EQ(PageFixture::read(s.windowsDir + "/Wallpaper.bmp"), bmpBefore);
