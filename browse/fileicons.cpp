@@ -10,8 +10,9 @@
 namespace
 {
 
-// The sizes the view styles draw at (small icons, large icons) and one above for dense screens.
-constexpr int Sizes[] = {16, 32, 48};
+// The sizes the view styles draw at (small icons, the icon view's steps) and those for dense
+// screens.
+constexpr int Sizes[] = {16, 32, 48, 64, 96, 128, 256};
 
 // A shortcut's arrow in the lower left corner: a white square with a dark arrow pointing up and
 // to the right.
@@ -61,6 +62,16 @@ QIcon FileIcons::icon(const QFileInfo &info)
     if (it == m_cache.constEnd())
         it = m_cache.insert(key, make(info));
     return *it;
+}
+
+void FileIcons::drawLinkMark(QPainter &painter, const QRect &square)
+{
+    // As large as on a large icon: a thumbnail keeps most of its picture in view.
+    const int size = qMin(square.width(), 48);
+    painter.save();
+    painter.translate(square.left(), square.bottom() + 1 - size);
+    drawLinkArrow(painter, size);
+    painter.restore();
 }
 
 QIcon FileIcons::make(const QFileInfo &info) const

@@ -5,6 +5,8 @@
 
 class QFileIconProvider;
 class QFileInfo;
+class QPainter;
+class QRect;
 
 // The icons of the file list, one per kind of item: a folder of thousands of pictures must not
 // ask the platform for each. A link is a kind of its own and carries an arrow; every icon is
@@ -19,6 +21,8 @@ public:
     FileIcons &operator=(const FileIcons &) = delete;
 
     QIcon icon(const QFileInfo &info);
+    // The link arrow in the lower left corner of a square drawn in place of an icon.
+    static void drawLinkMark(QPainter &painter, const QRect &square);
 
 private:
     QIcon make(const QFileInfo &info) const;

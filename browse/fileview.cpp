@@ -1,6 +1,8 @@
 #include "fileview.h"
 
+#include "fileicons.h"
 #include "foldermodel.h"
+#include "thumbnailloader.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -8,16 +10,33 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
+#include <QPainter>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtMath>
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+
+// The icon view's sizes, one wheel step apart.
+constexpr int IconViewSizes[] = {32, 48, 64, 96, 128, 192, 256};
+
+} // namespace
 
 FileView::FileView(QWidget *parent)
     : QWidget(parent), m_model(new FolderModel(this)),
       m_selection(new QItemSelectionModel(m_model, this)), m_stack(new QStackedWidget(this)),
-      m_listView(new QListView), m_reportView(new QTreeView)
+      m_listView(new QListView), m_reportView(new QTreeView),
+      m_thumbnails(new ThumbnailLoader(ThumbnailCache(), 0, this)),
+      m_thumbnailTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("FileView1"));
     auto *layout = new QVBoxLayout(this);
@@ -41,6 +60,17 @@ FileView::FileView(QWidget *parent)
 
     connect(m_selection, &QItemSelectionModel::selectionChanged, this,
             &FileView::onSelectionChanged);
+
+    // Scrolling, resizing and folder changes come in bursts: the wanted thumbnails are worked
+    // out once the burst is over.
+    m_thumbnailTimer->setSingleShot(true);
+    m_thumbnailTimer->setInterval(20);
+    connect(m_thumbnailTimer, &QTimer::timeout, this, &FileView::askForThumbnails);
+    m_listView->viewport()->installEventFilter(this);
+    for (QScrollBar *bar : {m_listView->verticalScrollBar(), m_listView->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, m_thumbnailTimer, qOverload<>(&QTimer::start));
+    connect(m_thumbnails, &ThumbnailLoader::ready, this, &FileView::thumbnailArrived);
+    connect(m_thumbnails, &ThumbnailLoader::failed, m_model, &FolderModel::setNoThumbnail);
     setViewStyle(Icon);
 }
 
@@ -66,6 +96,24 @@ void FileView::setupView(QAbstractItemView *view)
 
 bool FileView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_listView->viewport()) {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Resize)
+            m_thumbnailTimer->start();
+        else if (event->type() == QEvent::Hide)
+            m_thumbnails->clear();
+        else if (event->type() == QEvent::Wheel && m_viewStyle == Icon &&
+                 (static_cast<QWheelEvent *>(event)->modifiers() & Qt::ControlModifier)) {
+            const int step = static_cast<QWheelEvent *>(event)->angleDelta().y();
+            const int *at =
+                std::find(std::begin(IconViewSizes), std::end(IconViewSizes), m_iconViewSize);
+            if (step > 0 && at != std::end(IconViewSizes) && at + 1 != std::end(IconViewSizes))
+                setIconViewSize(at[1]);
+            else if (step < 0 && at != std::end(IconViewSizes) && at != std::begin(IconViewSizes))
+                setIconViewSize(at[-1]);
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -89,6 +137,9 @@ bool FileView::setCurrentFolder(const QString &folder)
 {
     if (!m_model->setFolder(folder))
         return false;
+    // The folder left is wanted no more; the new one's are worked out once it is laid out.
+    m_thumbnails->clear();
+    m_thumbnailTimer->start();
     m_selectionOrder.clear();
     m_walk = 0;
     Q_EMIT currentFolderChanged(m_model->folder());
@@ -98,6 +149,8 @@ bool FileView::setCurrentFolder(const QString &folder)
 void FileView::setViewStyle(int style)
 {
     m_viewStyle = qBound(0, style, 3);
+    m_model->setThumbnailsShown(m_viewStyle == Icon);
+    m_thumbnailTimer->start();
     if (m_viewStyle == Report) {
         m_stack->setCurrentWidget(m_reportView);
         return;
@@ -106,8 +159,7 @@ void FileView::setViewStyle(int style)
     switch (m_viewStyle) {
     case Icon:
         m_listView->setViewMode(QListView::IconMode);
-        m_listView->setIconSize(QSize(32, 32));
-        m_listView->setGridSize(QSize(88, 72));
+        layOutIconView();
         m_listView->setWordWrap(true);
         m_listView->setFlow(QListView::LeftToRight);
         break;
@@ -128,6 +180,87 @@ void FileView::setViewStyle(int style)
     }
     m_listView->setMovement(QListView::Static);
     m_listView->setResizeMode(QListView::Adjust);
+}
+
+void FileView::layOutIconView()
+{
+    m_listView->setIconSize(QSize(m_iconViewSize, m_iconViewSize));
+    // Room for two lines of name under the picture.
+    const int lines = 2 * m_listView->fontMetrics().lineSpacing();
+    m_listView->setGridSize(QSize(qMax(88, m_iconViewSize + 28), m_iconViewSize + lines + 16));
+}
+
+void FileView::setIconViewSize(int pixels)
+{
+    pixels = qBound(16, pixels, 256);
+    if (pixels == m_iconViewSize)
+        return;
+    m_iconViewSize = pixels;
+    // Thumbnails drawn for the old size are drawn anew from the cache.
+    m_model->clearThumbnails();
+    if (m_viewStyle == Icon) {
+        layOutIconView();
+        m_thumbnails->clear();
+        m_thumbnailTimer->start();
+    }
+}
+
+int FileView::thumbnailPixels() const
+{
+    return qCeil(m_iconViewSize * m_listView->devicePixelRatioF());
+}
+
+void FileView::askForThumbnails()
+{
+    if (m_viewStyle != Icon || !m_listView->isVisible()) {
+        m_thumbnails->clear();
+        return;
+    }
+    // Those on screen first, then those below in order, then those above from the nearest.
+    const QRect screen = m_listView->viewport()->rect();
+    QStringList onScreen, below, above;
+    const int rows = m_model->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (!m_model->isPicture(row))
+            continue;
+        const QRect at = m_listView->visualRect(m_model->index(row, FolderModel::Name));
+        const bool shown = at.intersects(screen);
+        if (!m_model->wantsThumbnail(row, shown))
+            continue;
+        if (shown)
+            onScreen << m_model->pathAt(row);
+        else if (at.top() >= screen.top())
+            below << m_model->pathAt(row);
+        else
+            above.prepend(m_model->pathAt(row));
+    }
+    m_thumbnails->setQueue(onScreen + below + above, thumbnailPixels());
+}
+
+void FileView::thumbnailArrived(const QString &path, const QImage &image)
+{
+    const int row = m_model->rowOf(path);
+    if (row < 0)
+        return;
+    // Every thumbnail stands in a square of the icon size, so names line up under them.
+    const qreal ratio = m_listView->devicePixelRatioF();
+    const int side = thumbnailPixels();
+    QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    {
+        QPainter p(&square);
+        const QSize shown =
+            image.size().scaled(side, side, Qt::KeepAspectRatio).boundedTo(image.size());
+        const QRect place(QPoint((side - shown.width()) / 2, (side - shown.height()) / 2), shown);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(place, image);
+        if (m_model->isLink(row))
+            FileIcons::drawLinkMark(
+                p, QRect(place.left(), place.top(), qMin(place.width(), side / 2), place.height()));
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(square));
+    pixmap.setDevicePixelRatio(ratio);
+    m_model->setThumbnail(path, pixmap);
 }
 
 QString FileView::firstSelectedItem()
@@ -173,6 +306,7 @@ void FileView::refreshView()
 {
     const QStringList selected = m_selectionOrder;
     m_model->refresh();
+    m_thumbnailTimer->start();
     m_selectionOrder.clear();
     selectPaths(selected);
 }

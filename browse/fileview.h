@@ -4,7 +4,10 @@
 #include <QWidget>
 
 class FolderModel;
+class ThumbnailLoader;
+class QImage;
 class QListView;
+class QTimer;
 class QTreeView;
 class QStackedWidget;
 class QItemSelectionModel;
@@ -12,7 +15,8 @@ class QItemSelection;
 class QAbstractItemView;
 
 // The file list of the main window: one folder's items in four view styles, with multiple
-// selection walked in the order the user selected.
+// selection walked in the order the user selected. The icon view shows pictures by their
+// thumbnails, made in the background, those on screen first.
 class FileView : public QWidget
 {
     Q_OBJECT
@@ -32,6 +36,10 @@ public:
     void setTrackSelect(bool on) { m_trackSelect = on; }
     bool hotTracking() const { return m_hotTracking; }
     void setHotTracking(bool on) { m_hotTracking = on; }
+
+    // The icon view's icon size (Ctrl and the wheel step through the sizes as well).
+    int iconViewSize() const { return m_iconViewSize; }
+    void setIconViewSize(int pixels);
 
     int selectedCount() const { return int(m_selectionOrder.size()); }
     // Walks the selection in the order it was made; empty past the end.
@@ -65,12 +73,19 @@ private:
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
     void activate(const QModelIndex &index);
     void setupView(QAbstractItemView *view);
+    void layOutIconView();
+    void askForThumbnails();
+    void thumbnailArrived(const QString &path, const QImage &image);
+    int thumbnailPixels() const;
 
     FolderModel *m_model;
     QItemSelectionModel *m_selection;
     QStackedWidget *m_stack;
     QListView *m_listView;
     QTreeView *m_reportView;
+    ThumbnailLoader *m_thumbnails;
+    QTimer *m_thumbnailTimer;
+    int m_iconViewSize = 96;
     int m_viewStyle = Icon;
     bool m_trackSelect = false;
     bool m_hotTracking = false;

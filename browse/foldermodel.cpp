@@ -1,13 +1,23 @@
 #include "foldermodel.h"
 
 #include "fileicons.h"
+#include "thumbnailmaker.h"
 
 #include <QDir>
 #include <QLocale>
 #include <QMimeDatabase>
 
+namespace
+{
+
+// The thumbnails kept in memory, in kilobytes: some 1,400 of the icon view's usual size.
+constexpr qsizetype ThumbnailMemory = 48 * 1024;
+
+} // namespace
+
 FolderModel::FolderModel(QObject *parent)
-    : QAbstractTableModel(parent), m_icons(std::make_unique<FileIcons>())
+    : QAbstractTableModel(parent), m_icons(std::make_unique<FileIcons>()),
+      m_thumbnails(ThumbnailMemory)
 {
 }
 
@@ -19,9 +29,23 @@ bool FolderModel::setFolder(const QString &path)
     if (!dir.exists() || !dir.isReadable())
         return false;
     beginResetModel();
-    m_folder = dir.absolutePath();
+    const QString folder = dir.absolutePath();
+    if (folder != m_folder)
+        clearThumbnails();
+    else
+        thumbnailsOutdated();
+    m_folder = folder;
     m_items = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
                                 QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
+    m_rows.clear();
+    m_pictures.clear();
+    m_rows.reserve(m_items.size());
+    m_pictures.reserve(m_items.size());
+    for (int i = 0; i < m_items.size(); ++i) {
+        const QString path = m_items.at(i).absoluteFilePath();
+        m_rows.insert(path, i);
+        m_pictures.append(!m_items.at(i).isDir() && ThumbnailMaker::isPicture(path));
+    }
     endResetModel();
     return true;
 }
@@ -39,15 +63,85 @@ QString FolderModel::pathAt(int row) const
 
 int FolderModel::rowOf(const QString &path) const
 {
-    for (int i = 0; i < m_items.size(); ++i)
-        if (m_items.at(i).absoluteFilePath() == path)
-            return i;
-    return -1;
+    return m_rows.value(path, -1);
 }
 
 bool FolderModel::isFolder(int row) const
 {
     return row >= 0 && row < m_items.size() && m_items.at(row).isDir();
+}
+
+bool FolderModel::isLink(int row) const
+{
+    return row >= 0 && row < m_items.size() && m_items.at(row).isSymLink();
+}
+
+bool FolderModel::isPicture(int row) const
+{
+    return row >= 0 && row < m_pictures.size() && m_pictures.at(row);
+}
+
+void FolderModel::setThumbnailsShown(bool shown)
+{
+    if (shown == m_thumbnailsShown)
+        return;
+    m_thumbnailsShown = shown;
+    if (!m_items.isEmpty() && !m_thumbnails.isEmpty())
+        Q_EMIT dataChanged(index(0, Name), index(int(m_items.size()) - 1, Name),
+                           {Qt::DecorationRole});
+}
+
+void FolderModel::setThumbnail(const QString &path, const QPixmap &thumbnail)
+{
+    const int row = rowOf(path);
+    if (row < 0)
+        return;
+    m_asked.insert(path);
+    m_none.remove(path);
+    const qsizetype cost =
+        qMax<qsizetype>(1, qsizetype(thumbnail.width()) * thumbnail.height() * 4 / 1024);
+    m_thumbnails.insert(path, new QPixmap(thumbnail), cost);
+    if (m_thumbnailsShown)
+        Q_EMIT dataChanged(index(row, Name), index(row, Name), {Qt::DecorationRole});
+}
+
+void FolderModel::setNoThumbnail(const QString &path)
+{
+    const int row = rowOf(path);
+    if (row < 0)
+        return;
+    m_asked.insert(path);
+    m_none.insert(path);
+    if (m_thumbnails.remove(path) && m_thumbnailsShown)
+        Q_EMIT dataChanged(index(row, Name), index(row, Name), {Qt::DecorationRole});
+}
+
+void FolderModel::clearThumbnails()
+{
+    const bool shown = m_thumbnailsShown && !m_thumbnails.isEmpty();
+    m_thumbnails.clear();
+    m_asked.clear();
+    m_none.clear();
+    if (shown && !m_items.isEmpty())
+        Q_EMIT dataChanged(index(0, Name), index(int(m_items.size()) - 1, Name),
+                           {Qt::DecorationRole});
+}
+
+void FolderModel::thumbnailsOutdated()
+{
+    m_asked.clear();
+    m_none.clear();
+}
+
+bool FolderModel::wantsThumbnail(int row, bool onScreen) const
+{
+    if (!isPicture(row))
+        return false;
+    const QString path = m_items.at(row).absoluteFilePath();
+    if (m_none.contains(path))
+        return false;
+    return onScreen ? !m_asked.contains(path) || !m_thumbnails.contains(path)
+                    : !m_asked.contains(path);
 }
 
 int FolderModel::rowCount(const QModelIndex &parent) const
@@ -82,8 +176,13 @@ QVariant FolderModel::data(const QModelIndex &index, int role) const
             return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
         }
     }
-    if (role == Qt::DecorationRole && index.column() == Name)
+    if (role == Qt::DecorationRole && index.column() == Name) {
+        if (m_thumbnailsShown && m_pictures.at(index.row())) {
+            if (const QPixmap *thumbnail = m_thumbnails.object(info.absoluteFilePath()))
+                return *thumbnail;
+        }
         return m_icons->icon(info);
+    }
     if (role == Qt::ToolTipRole)
         return info.absoluteFilePath();
     if (role == Qt::TextAlignmentRole && index.column() == Size)

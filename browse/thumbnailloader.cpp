@@ -1,0 +1,123 @@
+#include "thumbnailloader.h"
+
+#include "thumbnailmaker.h"
+
+#include <QThread>
+
+namespace
+{
+
+QImage fittedTo(const QImage &image, int pixels)
+{
+    if (image.isNull() || (image.width() <= pixels && image.height() <= pixels))
+        return image;
+    return image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// The thumbnail of one file at one flavor, from the cache or made and stored; null when the
+// file cannot be read.
+QImage thumbnail(const ThumbnailCache &cache, const QString &path, int shownPixels)
+{
+    const ThumbnailCache::Source source = ThumbnailCache::source(path);
+    if (!source.exists || cache.holds(source.path))
+        return {};
+    const ThumbnailCache::Flavor flavor = ThumbnailCache::flavorFor(shownPixels);
+    QImage image = cache.read(source, flavor);
+    if (!image.isNull())
+        return fittedTo(image, shownPixels);
+    if (cache.hasFailed(source))
+        return {};
+    const ThumbnailMaker::Result made =
+        ThumbnailMaker::make(source.path, ThumbnailCache::pixels(flavor));
+    if (!made.ok) {
+        cache.writeFailure(source);
+        return {};
+    }
+    // A file changed while it was read is stored under the time it had before: the next visit
+    // then sees the stored time differ and makes it again.
+    cache.write(source, flavor, made.image, made.pictureSize);
+    return fittedTo(made.image, shownPixels);
+}
+
+} // namespace
+
+ThumbnailLoader::ThumbnailLoader(const ThumbnailCache &cache, int threads, QObject *parent)
+    : QObject(parent), m_cache(cache), m_shared(std::make_shared<Shared>())
+{
+    m_pool.setMaxThreadCount(threads > 0 ? threads : qMax(1, QThread::idealThreadCount()));
+}
+
+ThumbnailLoader::~ThumbnailLoader()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->queue.clear();
+    }
+    m_pool.waitForDone();
+}
+
+void ThumbnailLoader::setQueue(const QStringList &paths, int shownPixels)
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->queue.clear();
+        for (const QString &path : paths)
+            if (!m_shared->inHand.contains(path))
+                m_shared->queue.push_back({path, shownPixels});
+    }
+    startWorkers();
+}
+
+bool ThumbnailLoader::isBusy() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return !m_shared->queue.empty() || !m_shared->inHand.isEmpty();
+}
+
+void ThumbnailLoader::startWorkers()
+{
+    int start = 0;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        const int wanted =
+            int(qMin<size_t>(m_shared->queue.size(), size_t(m_pool.maxThreadCount())));
+        start = qMax(0, wanted - m_shared->workers);
+        m_shared->workers += start;
+    }
+    for (int i = 0; i < start; ++i)
+        m_pool.start([this] { work(); });
+}
+
+void ThumbnailLoader::work()
+{
+    for (;;) {
+        Job job;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            if (m_shared->queue.empty()) {
+                --m_shared->workers;
+                return;
+            }
+            job = std::move(m_shared->queue.front());
+            m_shared->queue.pop_front();
+            m_shared->inHand.insert(job.path);
+        }
+        const QImage image = thumbnail(m_cache, job.path, job.pixels);
+        // Handed over through the loader's own thread: the destructor waits for this thread
+        // before the loader goes, and a queued call to a deleted object is dropped.
+        QMetaObject::invokeMethod(
+            this, [this, path = job.path, image] { deliver(path, image); }, Qt::QueuedConnection);
+    }
+}
+
+void ThumbnailLoader::deliver(const QString &path, const QImage &image)
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->inHand.remove(path);
+    }
+    if (image.isNull())
+        Q_EMIT failed(path);
+    else
+        Q_EMIT ready(path, image);
+}
