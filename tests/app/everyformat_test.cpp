@@ -1,0 +1,145 @@
+// Every picture extension the program accepts, through every part that shows or takes a
+// picture: the main window's preview, the viewer, the search's size filter and the static
+// wallpaper. One small real file of each format; the readers come from the program folder's
+// picture plugin, as the programs find it.
+#include "browse/previewpane.h"
+#include "core/appstate.h"
+#include "imaging/imagebox.h"
+#include "platform/desktopwallpaper.h"
+#include "platform/processcommandrunner.h"
+#include "search/sizefilter.h"
+#include "tests/support/picturefixtures.h"
+#include "tests/support/scriptedprompter.h"
+#include "tests/support/waitfor.h"
+#include "wallpaper/quillonlibrary.h"
+#include "wallpaper/wallpaperapplier.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ostream>
+
+// Test names and messages show the extension as text.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << text.toStdString();
+}
+
+namespace
+{
+
+// The desktop is the same for every format; what it is handed is what matters here.
+class RecordingDesktop : public DesktopWallpaper
+{
+public:
+    explicit RecordingDesktop(CommandRunner &runner) : DesktopWallpaper(runner) {}
+    bool set(const QString &path, const QImage &picture) override
+    {
+        paths << path;
+        last = picture;
+        return true;
+    }
+    QStringList paths;
+    QImage last;
+};
+
+class EveryFormatTest : public testing::TestWithParam<QString>
+{
+protected:
+    PictureFixtures::Fixture fixture() const
+    {
+        return PictureFixtures::write(GetParam(), m_folder.path());
+    }
+
+    // Opens the file in a pane of that kind and waits until its outcome is on show.
+    QString preview(PreviewPane::Kind kind, const QString &path, QImage *shown)
+    {
+        PreviewPane pane(kind);
+        QString status;
+        pane.setStatus = [&status](const QString &t) { status = t; };
+        pane.boundingBox = [] { return QSizeF(9000, 9000); };
+        pane.resize(640, 480);
+        pane.show();
+        pane.open(path);
+        const bool done =
+            waitFor([&] { return !status.isEmpty() && pane.imageBox()->isVisible(); }, 30000);
+        EXPECT_TRUE(done) << "no picture on show; status: " << status.toStdString();
+        *shown = pane.imageBox()->picture();
+        return status;
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_P(EveryFormatTest, PreviewShowsThePictureAndItsSize)
+{
+    const PictureFixtures::Fixture f = fixture();
+    ASSERT_FALSE(f.path.isEmpty());
+    QImage shown;
+    const QString status = preview(PreviewPane::Kind::Main, f.path, &shown);
+    const QString size =
+        QStringLiteral("KB     %1*%2      图片类型：%3,").arg(f.size.width()).arg(f.size.height());
+    EXPECT_TRUE(status.startsWith(QStringLiteral("文件：") + f.path)) << status.toStdString();
+    EXPECT_TRUE(status.contains(size.arg(GetParam()))) << status.toStdString();
+    QString why;
+    EXPECT_TRUE(PictureFixtures::matches(shown, f, &why)) << why.toStdString();
+}
+
+TEST_P(EveryFormatTest, ViewerShowsThePictureAtItsOwnSize)
+{
+    const PictureFixtures::Fixture f = fixture();
+    ASSERT_FALSE(f.path.isEmpty());
+    QImage shown;
+    const QString status = preview(PreviewPane::Kind::Viewer, f.path, &shown);
+    EXPECT_TRUE(status.contains(QStringLiteral("%1*%2").arg(f.size.width()).arg(f.size.height())))
+        << status.toStdString();
+    EXPECT_EQ(shown.size(), f.size);
+    QString why;
+    EXPECT_TRUE(PictureFixtures::matches(shown, f, &why)) << why.toStdString();
+}
+
+TEST_P(EveryFormatTest, SizeFilterMeasuresIt)
+{
+    const PictureFixtures::Fixture f = fixture();
+    ASSERT_FALSE(f.path.isEmpty());
+    const std::optional<QSize> size = SizeFilter::measure(f.path);
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(*size, f.size);
+}
+
+TEST_P(EveryFormatTest, StaticApplyMakesItTheDesktopPicture)
+{
+    const PictureFixtures::Fixture f = fixture();
+    ASSERT_FALSE(f.path.isEmpty());
+    AppState state;
+    state.appDir = m_folder.path() + QStringLiteral("/app/");
+    state.windowsDir = m_folder.path() + QStringLiteral("/windows");
+    QDir().mkpath(state.appDir);
+    state.staticList = {f.path};
+    state.lastStaticIndex = -1;
+    ScriptedPrompter prompter;
+    ProcessCommandRunner runner;
+    RecordingDesktop desktop(runner);
+    QuillonLibrary quillon(state.appDir);
+    WallpaperApplier applier(state, prompter, desktop, quillon);
+    applier.applyWallpaper(ListKind::Static, true, {});
+
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(' ').toStdString();
+    const QString bmp = state.windowsDir + QStringLiteral("/Wallpaper.bmp");
+    EXPECT_EQ(desktop.paths, QStringList{bmp});
+    const QImage written(bmp, "BMP");
+    EXPECT_EQ(written.size(), f.size);
+    QString why;
+    EXPECT_TRUE(PictureFixtures::matches(written, f, &why)) << why.toStdString();
+    EXPECT_EQ(state.lastStaticIndex, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Extensions, EveryFormatTest,
+                         testing::ValuesIn(PictureFixtures::extensions()),
+                         [](const testing::TestParamInfo<QString> &info) {
+                             return info.param.toStdString();
+                         });
+
+} // namespace
