@@ -27,6 +27,75 @@ struct Header {
     int width = 0, height = 0, lumaH = 0, lumaV = 0;
 };
 
+// The file libjpeg itself writes with the writer's settings, counting the symbols for the
+// optimised coding its own way: the reference the writer's file must match byte for byte.
+struct Jumper {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+QByteArray libjpegFile(const QImage &image, int quality, J_DCT_METHOD method)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info{};
+    Jumper err{};
+    info.err = jpeg_std_error(&err.base);
+    err.base.error_exit = [](j_common_ptr c) {
+        std::longjmp(reinterpret_cast<Jumper *>(c->err)->jump, 1);
+    };
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        return {};
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(rgb.width());
+    info.image_height = JDIMENSION(rgb.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    info.dct_method = method;
+    info.optimize_coding = TRUE;
+    for (int c = 0; c < info.num_components; ++c)
+        info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray out(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    return out;
+}
+
+QImage noise(int w, int h, quint32 seed)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = 0xFF000000u | (seed >> 8);
+        }
+    }
+    return img;
+}
+
+QImage stripes(int w, int h, int period)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, (x / period + y / period) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    return img;
+}
+
 Header readHeader(const QByteArray &bytes)
 {
     jpeg_decompress_struct info{};
@@ -90,6 +159,45 @@ TEST(JpegWriter, QualityBestAndSmoothingShapeTheFile)
         ASSERT_EQ(back.size(), img.size()) << method;
         const QColor a = img.pixelColor(100, 50), b = back.pixelColor(100, 50);
         EXPECT_NEAR(a.red(), b.red(), 40) << method;
+    }
+}
+
+TEST(JpegWriter, BestCodingWritesTheFileLibjpegWrites)
+{
+    // Long runs of zeros, every coefficient size, edges that are not whole blocks, lone pixels.
+    struct Case {
+        const char *name;
+        QImage image;
+    };
+    QImage flat(64, 48, QImage::Format_RGB32);
+    flat.fill(qRgb(90, 140, 200));
+    QImage speck = flat.copy();
+    speck.setPixel(63, 47, qRgb(255, 0, 0));
+    const Case cases[] = {
+        {"detailed", detailed()},
+        {"noise", noise(301, 77, 7)},
+        {"flat", flat},
+        {"one speck", speck},
+        {"one pixel", noise(1, 1, 3)},
+        {"odd edges", noise(9, 17, 11)},
+        {"fine stripes", stripes(96, 40, 1)},
+        {"wide stripes", stripes(160, 96, 13)},
+    };
+    for (const Case &c : cases) {
+        for (int quality : {1, 30, 80, 100}) {
+            for (int method : {0, 1}) {
+                JpegOptions o;
+                o.quality = QString::number(quality);
+                o.method = method;
+                const QByteArray ours = JpegWriter::encode(c.image, o);
+                const QByteArray theirs =
+                    libjpegFile(c.image, quality, method == 1 ? JDCT_IFAST : JDCT_FLOAT);
+                ASSERT_FALSE(theirs.isEmpty()) << c.name << " " << quality;
+                EXPECT_TRUE(ours == theirs)
+                    << c.name << " quality " << quality << " method " << method << ": "
+                    << ours.size() << " bytes against " << theirs.size();
+            }
+        }
     }
 }
 
