@@ -61,14 +61,13 @@ FileView::FileView(QWidget *parent)
     connect(m_selection, &QItemSelectionModel::selectionChanged, this,
             &FileView::onSelectionChanged);
 
-    // Scrolling, resizing and folder changes come in bursts: the wanted thumbnails are worked
-    // out once the burst is over.
+    // The wanted thumbnails are worked out as soon as a folder is shown, and once a burst of
+    // scrolling or resizing is over.
     m_thumbnailTimer->setSingleShot(true);
-    m_thumbnailTimer->setInterval(20);
     connect(m_thumbnailTimer, &QTimer::timeout, this, &FileView::askForThumbnails);
     m_listView->viewport()->installEventFilter(this);
     for (QScrollBar *bar : {m_listView->verticalScrollBar(), m_listView->horizontalScrollBar()})
-        connect(bar, &QScrollBar::valueChanged, m_thumbnailTimer, qOverload<>(&QTimer::start));
+        connect(bar, &QScrollBar::valueChanged, this, [this] { m_thumbnailTimer->start(20); });
     connect(m_thumbnails, &ThumbnailLoader::ready, this, &FileView::thumbnailArrived);
     connect(m_thumbnails, &ThumbnailLoader::failed, m_model, &FolderModel::setNoThumbnail);
     setViewStyle(Icon);
@@ -97,8 +96,10 @@ void FileView::setupView(QAbstractItemView *view)
 bool FileView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_listView->viewport()) {
-        if (event->type() == QEvent::Show || event->type() == QEvent::Resize)
-            m_thumbnailTimer->start();
+        if (event->type() == QEvent::Show)
+            m_thumbnailTimer->start(0);
+        else if (event->type() == QEvent::Resize)
+            m_thumbnailTimer->start(20);
         else if (event->type() == QEvent::Hide)
             m_thumbnails->clear();
         else if (event->type() == QEvent::Wheel && m_viewStyle == Icon &&
@@ -137,9 +138,10 @@ bool FileView::setCurrentFolder(const QString &folder)
 {
     if (!m_model->setFolder(folder))
         return false;
-    // The folder left is wanted no more; the new one's are worked out once it is laid out.
-    m_thumbnails->clear();
-    m_thumbnailTimer->start();
+    // The folder left is wanted no more. The new one's are asked for before it is painted: the
+    // cache is read while the list paints.
+    m_thumbnailTimer->stop();
+    askForThumbnails();
     m_selectionOrder.clear();
     m_walk = 0;
     Q_EMIT currentFolderChanged(m_model->folder());
@@ -150,7 +152,7 @@ void FileView::setViewStyle(int style)
 {
     m_viewStyle = qBound(0, style, 3);
     m_model->setThumbnailsShown(m_viewStyle == Icon);
-    m_thumbnailTimer->start();
+    m_thumbnailTimer->start(0);
     if (m_viewStyle == Report) {
         m_stack->setCurrentWidget(m_reportView);
         return;
@@ -201,7 +203,7 @@ void FileView::setIconViewSize(int pixels)
     if (m_viewStyle == Icon) {
         layOutIconView();
         m_thumbnails->clear();
-        m_thumbnailTimer->start();
+        m_thumbnailTimer->start(0);
     }
 }
 
@@ -220,6 +222,10 @@ void FileView::askForThumbnails()
     const QRect screen = m_listView->viewport()->rect();
     QStringList onScreen, below, above;
     const int rows = m_model->rowCount();
+    // A folder just shown is laid out on the list's next paint; where its items stand is
+    // needed now.
+    if (rows > 0 && m_listView->visualRect(m_model->index(0, FolderModel::Name)).isEmpty())
+        m_listView->doItemsLayout();
     for (int row = 0; row < rows; ++row) {
         if (!m_model->isPicture(row))
             continue;
@@ -306,7 +312,7 @@ void FileView::refreshView()
 {
     const QStringList selected = m_selectionOrder;
     m_model->refresh();
-    m_thumbnailTimer->start();
+    m_thumbnailTimer->start(0);
     m_selectionOrder.clear();
     selectPaths(selected);
 }

@@ -172,8 +172,9 @@ bool ThumbnailCache::save(const QString &file, const QImage &image, const Source
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, "png");
-        // A light deflate: thumbnails are small and written by the thousand.
-        writer.setCompression(1);
+        // Deflate level 1 (Qt maps quality 80-89 to it): a third of zlib's default time for a
+        // file a sixth larger; thumbnails are written by the thousand.
+        writer.setQuality(85);
         if (!writer.write(image))
             return false;
     }

@@ -1,0 +1,152 @@
+// Thumbnails as the file list makes them, timed.
+//
+//   velisto-thumbnails make [--size N] [--cache DIR] [--threads N] FILE...
+//       makes (or reads, when valid) the thumbnail of every file shown at N pixels (256: the
+//       large flavor) and prints the time from the first request to the last result.
+//   velisto-thumbnails view [--size N] [--cache DIR] FOLDER
+//       shows FOLDER in the icon view of a 1024 x 768 file list and prints the time until every
+//       picture on screen shows its thumbnail, and the longest the event loop stood still
+//       meanwhile; then leaves it for its parent folder and comes back, timed the same way.
+//
+// DIR is the folder that holds normal/, large/ and fail/ (default: the user's thumbnail cache).
+#include "browse/fileview.h"
+#include "browse/thumbnailcache.h"
+#include "browse/thumbnailloader.h"
+#include "browse/thumbnailmaker.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QListView>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+
+int usage()
+{
+    std::fprintf(stderr, "usage: velisto-thumbnails make|view [--size N] [--cache DIR] "
+                         "[--threads N] FILE...|FOLDER\n");
+    return 2;
+}
+
+int make(const QString &root, int size, int threads, const QStringList &files)
+{
+    ThumbnailLoader loader(ThumbnailCache(root), threads);
+    int answered = 0, failed = 0;
+    QObject::connect(&loader, &ThumbnailLoader::ready, [&] { ++answered; });
+    QObject::connect(&loader, &ThumbnailLoader::failed, [&] {
+        ++answered;
+        ++failed;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    loader.setQueue(files, size);
+    while (answered < files.size())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    std::printf("%lld thumbnails (%d failed) in %.1f ms\n", qlonglong(files.size()), failed, ms);
+    return failed == 0 ? 0 : 1;
+}
+
+int view(const QString &root, int size, const QString &folder)
+{
+    if (!root.isEmpty())
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(QFileInfo(root).path()));
+    if (!root.isEmpty() && QFileInfo(root).fileName() != QLatin1String("thumbnails")) {
+        std::fprintf(stderr, "view: the cache folder must be called thumbnails\n");
+        return 2;
+    }
+    FileView files;
+    files.setGeometry(0, 0, 1024, 768);
+    files.setIconViewSize(size);
+    files.show();
+    auto *list = files.findChild<QListView *>();
+    const auto allShown = [&] {
+        QAbstractItemModel *model = list->model();
+        const QRect screen = list->viewport()->rect();
+        int shown = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (!ThumbnailMaker::isPicture(files.listItem(row + 1)) ||
+                !list->visualRect(index).intersects(screen))
+                continue;
+            if (index.data(Qt::DecorationRole).typeId() != QMetaType::QPixmap)
+                return -1;
+            ++shown;
+        }
+        return shown;
+    };
+    // The event loop's pauses, seen by a timer that wants to run every millisecond.
+    QElapsedTimer beat;
+    qint64 longest = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = qMax(longest, beat.restart()); });
+    QCoreApplication::processEvents();
+    double firstAt = -1;
+    auto *loader = files.findChild<ThumbnailLoader *>();
+    QElapsedTimer timer;
+    QObject::connect(loader, &ThumbnailLoader::ready, [&] {
+        if (firstAt < 0)
+            firstAt = timer.nsecsElapsed() / 1e6;
+    });
+    // The folder is shown, left for its parent, and come back to within the same process.
+    int shown = -1;
+    for (const char *visit : {"shown", "come back to"}) {
+        firstAt = -1;
+        longest = 0;
+        timer.start();
+        files.setCurrentFolder(folder);
+        const double listed = timer.nsecsElapsed() / 1e6;
+        beat.start();
+        ticker.start(1);
+        while ((shown = allShown()) < 0 && timer.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        ticker.stop();
+        std::printf("%s: %d thumbnails on screen in %.1f ms (folder listed in %.1f ms, the first "
+                    "thumbnail there at %.1f ms); the event loop stood still %lld ms at most\n",
+                    visit, shown, ms, listed, firstAt, qlonglong(longest));
+        files.setCurrentFolder(QFileInfo(folder).path());
+        timer.start();
+        while (timer.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return shown < 0 ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Making thumbnails needs no display.
+    const bool making = argc > 1 && qstrcmp(argv[1], "make") == 0;
+    std::unique_ptr<QCoreApplication> app(making ? new QCoreApplication(argc, argv)
+                                                 : new QApplication(argc, argv));
+    QStringList args = app->arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    const QString mode = args.takeFirst();
+    QString root;
+    int size = -1, threads = 0;
+    QStringList files;
+    while (!args.isEmpty()) {
+        const QString a = args.takeFirst();
+        if (a == QLatin1String("--size") && !args.isEmpty())
+            size = args.takeFirst().toInt();
+        else if (a == QLatin1String("--cache") && !args.isEmpty())
+            root = QFileInfo(args.takeFirst()).absoluteFilePath();
+        else if (a == QLatin1String("--threads") && !args.isEmpty())
+            threads = args.takeFirst().toInt();
+        else
+            files << QFileInfo(a).absoluteFilePath();
+    }
+    if (mode == QLatin1String("make") && !files.isEmpty())
+        return make(root, size > 0 ? size : 256, threads, files);
+    if (mode == QLatin1String("view") && files.size() == 1)
+        return view(root, size > 0 ? size : 96, files.first());
+    return usage();
+}
