@@ -5,6 +5,7 @@
 #include "qttranslation.h"
 
 #include "core/appstate.h"
+#include "imaging/formats/pluginfolder.h"
 #include "imaging/picturelimit.h"
 #include "platform/signalwatcher.h"
 #include "platform/singleinstance.h"
@@ -23,6 +24,8 @@ int main(int argc, char **argv)
     // Every reader in the program, also those that do not check the header themselves, refuses
     // what PictureLimit refuses; Qt's own default (128 MB) would refuse large photos.
     QImageReader::setAllocationLimit(PictureLimit::readerAllocationLimit());
+    // The program's own picture formats (imageformats/ beside the program) come first.
+    PluginFolder::putFirst(QCoreApplication::applicationDirPath());
     DialogPrompter prompter;
 
     SingleInstance instance(QStringLiteral("velisto-brenvik"));

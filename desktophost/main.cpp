@@ -1,6 +1,7 @@
 #include "desktophost/desktophost.h"
 #include "desktophost/schemehandler.h"
 #include "desktophost/sessioncheck.h"
+#include "imaging/formats/pluginfolder.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -70,6 +71,8 @@ int main(int argc, char **argv)
     // Pictures only ever reach the screen scaled down; a decoder that cannot scale while reading
     // gets no more than this.
     QImageReader::setAllocationLimit(256);
+    // The program's own picture formats (imageformats/ beside the program) come first.
+    PluginFolder::putFirst(QCoreApplication::applicationDirPath());
 
     velisto::desktophost::DesktopHost host(QCoreApplication::applicationDirPath());
     QObject::connect(&host, &velisto::desktophost::DesktopHost::freshStartWanted, &app, [] {

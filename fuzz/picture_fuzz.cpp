@@ -1,6 +1,7 @@
 // The picture reader: any bytes, as a file, are refused or decoded within the size limit, and
 // the header's size is never trusted beyond it.
 #include "fuzzcheck.h"
+#include "imaging/formats/pluginfolder.h"
 #include "imaging/picturelimit.h"
 #include "imaging/pictureloader.h"
 
@@ -37,6 +38,9 @@ QString inMemoryFile(const std::uint8_t *data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    // The program's own picture formats, as the program reads them.
+    static const bool plugins = (PluginFolder::putFirst(QStringLiteral(VELISTO_APPDIR)), true);
+    (void)plugins;
     const QString path = inMemoryFile(data, size);
     const QSize preview(160, 120);
     for (const QSize limit : {preview, QSize()}) {

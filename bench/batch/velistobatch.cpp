@@ -5,6 +5,7 @@
 // compare-batch.
 
 #include "imaging/batch/pictureconversion.h"
+#include "imaging/formats/pluginfolder.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -13,6 +14,8 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The program's picture formats, from the program folder.
+    PluginFolder::putFirst(QStringLiteral(VELISTO_APPDIR));
     QStringList args = app.arguments().mid(1);
     if (args.size() < 2 || (args[0] != "convert" && args[0] != "resize")) {
         std::fprintf(stderr, "usage: velisto-batch convert FILE... | resize HEIGHT FILE...\n");

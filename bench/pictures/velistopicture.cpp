@@ -3,6 +3,7 @@
 #include "hugepictures.h"
 
 #include "imaging/batch/picturedecoder.h"
+#include "imaging/formats/pluginfolder.h"
 #include "imaging/picturelimit.h"
 #include "imaging/pictureloader.h"
 #include "wallpaper/wallpaperpicture.h"
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // As Brenvik sets it.
     QImageReader::setAllocationLimit(PictureLimit::readerAllocationLimit());
+    PluginFolder::putFirst(QStringLiteral(VELISTO_APPDIR));
     const QStringList args = app.arguments();
     if (args.size() == 3 && args.at(1) == QLatin1String("write")) {
         const QString folder = args.at(2);
