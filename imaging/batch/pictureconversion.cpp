@@ -4,6 +4,8 @@
 #include "core/base/savedfile.h"
 
 #include "batchtarget.h"
+#include "memoryreuse.h"
+#include "picturebuffers.h"
 #include "picturedecoder.h"
 
 #include "imaging/jpegwriter.h"
@@ -24,12 +26,17 @@ PictureConversion::Outcome
 PictureConversion::run(const QStringList &paths, const QString &tag, const JpegOptions &options,
                        const std::optional<ConversionRules::Resize> &resize)
 {
-    auto prepare = [&paths, &options, &resize](int i) {
+    const MemoryReuse reuse;
+    const int threads = QThread::idealThreadCount();
+    // A block for each picture being made, one for the picture shown and one on its way there.
+    PictureBuffers buffers(threads + 2);
+    const bool keepPictures = bool(showPicture);
+    auto prepare = [&paths, &options, &resize, &buffers, keepPictures](int i) {
         Prepared p;
         std::function<QSize(QSize)> sizeFor;
         if (resize)
             sizeFor = [&resize](QSize own) { return ConversionRules::resizedSize(own, *resize); };
-        PictureDecoder::Result decoded = PictureDecoder::decode(paths.at(i), sizeFor);
+        PictureDecoder::Result decoded = PictureDecoder::decode(paths.at(i), sizeFor, &buffers);
         if (decoded.status == PictureDecoder::Status::SizeRefused) {
             p.failure = Failure::TooLarge;
             return p;
@@ -43,14 +50,16 @@ PictureConversion::run(const QStringList &paths, const QString &tag, const JpegO
             p.failure = Failure::Unwritable;
             return p;
         }
-        p.picture = std::move(decoded.picture);
+        // Without anyone to show it to, the picture's memory goes straight back to the pool.
+        if (keepPictures)
+            p.picture = std::move(decoded.picture);
         p.pictureSize = decoded.pictureSize;
         return p;
     };
 
     Outcome outcome;
     const int count = int(paths.size());
-    BackgroundWork<Prepared> work(count, prepare);
+    BackgroundWork<Prepared> work(count, prepare, threads);
     for (int i = 0; i < count; ++i) {
         Prepared p = work.take(i);
         const QString target = BatchTarget::path(paths.at(i), tag);

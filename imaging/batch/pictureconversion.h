@@ -12,9 +12,10 @@
 
 // The engine of the two conversion jobs: each source is decoded (shrunk straight from the JPEG
 // data when resizing down), written as a JPEG copy next to it and offered to the wallpaper list,
-// in the order given. Decoding and encoding run on worker threads a file or two ahead; files
+// in the order given. Decoding and encoding run on a worker per core, a file or two ahead; files
 // are written and offered strictly in order, and the first failure ends the run with
-// everything written before it kept and nothing after it.
+// everything written before it kept and nothing after it. The workers decode into memory passed
+// on from one picture to the next, and freed memory stays with the process while a run lasts.
 class PictureConversion
 {
 public:

@@ -1,5 +1,7 @@
 #include "picturedecoder.h"
 
+#include "picturebuffers.h"
+
 #include "imaging/picturelimit.h"
 
 #include <QBuffer>
@@ -101,6 +103,7 @@ QImage oriented(const QImage &image, int orientation)
 struct JpegJob {
     const QByteArray *bytes = nullptr;
     const std::function<QSize(QSize)> *sizeFor = nullptr;
+    PictureBuffers *buffers = nullptr;
     PictureDecoder::Result result;
     int orientation = 1;
     QSize target;
@@ -162,8 +165,9 @@ void decodeJpeg(JpegJob &job)
     info.out_color_space = JCS_RGB;
     info.dct_method = JDCT_ISLOW;
     jpeg_start_decompress(&info);
-    job.result.picture =
-        QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB888);
+    const QSize out(int(info.output_width), int(info.output_height));
+    job.result.picture = job.buffers ? job.buffers->take(out, QImage::Format_RGB888)
+                                     : QImage(out, QImage::Format_RGB888);
     if (job.result.picture.isNull()) {
         jpeg_destroy_decompress(&info);
         job.result.status = PictureDecoder::Status::NoMemory;
@@ -198,7 +202,8 @@ QImage toSize(const QImage &image, QSize size)
 } // namespace
 
 PictureDecoder::Result PictureDecoder::decode(const QString &path,
-                                              const std::function<QSize(QSize)> &sizeFor)
+                                              const std::function<QSize(QSize)> &sizeFor,
+                                              PictureBuffers *buffers)
 {
     Result result;
     const QFileInfo info(path);
@@ -216,6 +221,7 @@ PictureDecoder::Result PictureDecoder::decode(const QString &path,
         JpegJob job;
         job.bytes = &bytes;
         job.sizeFor = &sizeFor;
+        job.buffers = buffers;
         decodeJpeg(job);
         if (!job.otherColours) {
             if (job.result.status != Status::Ok)

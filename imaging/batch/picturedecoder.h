@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class PictureBuffers;
+
 // Reads a picture for the batch jobs, by its content whatever its name says. JPEG files are
 // decoded by libjpeg-turbo directly, at the smallest of its built-in scales that still covers
 // the size asked for, so that shrinking a photo never decodes all of it. EXIF orientation is
@@ -21,6 +23,8 @@ public:
     };
 
     // sizeFor gives the wanted size for the picture's own size; without it, the own size. An
-    // empty size from it ends the decoding with SizeRefused.
-    static Result decode(const QString &path, const std::function<QSize(QSize)> &sizeFor = {});
+    // empty size from it ends the decoding with SizeRefused. With buffers, JPEG data is decoded
+    // into memory taken from them.
+    static Result decode(const QString &path, const std::function<QSize(QSize)> &sizeFor = {},
+                         PictureBuffers *buffers = nullptr);
 };

@@ -1,9 +1,12 @@
 // The conversion engine on real files: names, sizes, order, and where a bad file stops it.
 #include "testfiles.h"
 
+#include "imaging/batch/batchtarget.h"
 #include "imaging/batch/pictureconversion.h"
+#include "imaging/batch/picturedecoder.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace testfiles;
@@ -261,4 +264,135 @@ TEST_F(ConversionTest, JpegSettingsAreThoseGiven)
     run({source}, QStringLiteral("NEW3"), {}, high);
     const qint64 highSize = QFileInfo(path("n.NEW3.jpg")).size();
     EXPECT_LT(lowSize * 2, highSize);
+}
+
+namespace
+{
+
+// Photo-like detail: every coefficient size, so each file differs from the next.
+QImage grain(int w, int h, quint32 seed)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = qRgb((x + (seed >> 24)) & 255, (y * 2 + (seed >> 16)) & 255, seed >> 8 & 255);
+        }
+    }
+    return img;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(ConversionTest, FilesOfEverySizeInTurnComeOutAsIfEachWereAlone)
+{
+    // Large and small in turn, odd row lengths, a turned photo and a picture of another kind
+    // among them: what memory one picture leaves to the next must not show in it.
+    QStringList sources;
+    const QList<QSize> sizes = {{640, 480}, {9, 7}, {1001, 301}, {33, 17}, {640, 480}, {3, 500}};
+    for (int i = 0; i < sizes.size(); ++i)
+        sources << picture(QStringLiteral("s%1.jpg").arg(i),
+                           grain(sizes[i].width(), sizes[i].height(), quint32(i + 1)), "JPG");
+    sources.insert(3, picture("between.png", grain(200, 100, 99), "PNG"));
+    const QString turned = path("turned.jpg");
+    ASSERT_TRUE(writeBytes(turned, withOrientation(jpegOf(grain(90, 50, 5)), 6)));
+    sources.insert(1, turned);
+
+    for (const auto &resize : {std::optional<ConversionRules::Resize>{},
+                               std::optional<ConversionRules::Resize>{{Side::Height, 41}}}) {
+        const QString tag = resize ? QStringLiteral("NEW1") : QStringLiteral("NEW3");
+        ASSERT_EQ(run(sources, tag, resize).written, sources.size());
+        for (const QString &source : sources) {
+            std::function<QSize(QSize)> sizeFor;
+            if (resize)
+                sizeFor = [&resize](QSize own) {
+                    return ConversionRules::resizedSize(own, *resize);
+                };
+            const PictureDecoder::Result alone = PictureDecoder::decode(source, sizeFor);
+            ASSERT_EQ(alone.status, PictureDecoder::Status::Ok);
+            EXPECT_TRUE(readAll(BatchTarget::path(source, tag)) ==
+                        JpegWriter::encode(alone.picture, JpegOptions()))
+                << source.toStdString() << " " << tag.toStdString();
+        }
+    }
+}
+
+TEST_F(ConversionTest, PicturesShownKeepTheirPixelsWhileLaterFilesAreMade)
+{
+    // The image box holds on to the picture it was given while the run goes on.
+    QStringList sources;
+    for (int i = 0; i < 8; ++i)
+        sources << picture(QStringLiteral("p%1.jpg").arg(i), grain(120, 80, quint32(i + 10)),
+                           "JPG");
+    QList<QImage> shown;
+    PictureConversion c;
+    c.showPicture = [&shown](const QImage &picture, QSize) { shown << picture; };
+    ASSERT_EQ(c.run(sources, QStringLiteral("NEW3"), JpegOptions()).written, 8);
+    ASSERT_EQ(shown.size(), 8);
+    for (int i = 0; i < 8; ++i) {
+        const QImage alone = PictureDecoder::decode(sources[i]).picture;
+        EXPECT_TRUE(shown[i].convertToFormat(QImage::Format_RGB888) ==
+                    alone.convertToFormat(QImage::Format_RGB888))
+            << i;
+    }
+}
+
+TEST_F(ConversionTest, ResultsComeInTheirOrderWhicheverFinishesFirst)
+{
+    // The first file takes far longer than the others, which the second worker finishes
+    // meanwhile.
+    QStringList sources = {picture("slow.jpg", grain(1800, 1400, 1), "JPG")};
+    for (int i = 0; i < 6; ++i)
+        sources << picture(QStringLiteral("quick%1.png").arg(i), solid(qRgb(i, 2, 3), 4 + i, 3),
+                           "PNG");
+    QList<QSize> shownSizes;
+    PictureConversion c;
+    c.addToList = [this](const QString &t) { added << t; };
+    c.progress = [this](double p) { progress.push_back(p); };
+    c.showPicture = [&shownSizes](const QImage &, QSize own) { shownSizes << own; };
+    ASSERT_EQ(c.run(sources, QStringLiteral("NEW3"), JpegOptions()).written, 7);
+    QStringList targets;
+    QList<QSize> sizes = {{1800, 1400}};
+    for (const QString &s : sources)
+        targets << BatchTarget::path(s, QStringLiteral("NEW3"));
+    for (int i = 0; i < 6; ++i)
+        sizes << QSize(4 + i, 3);
+    EXPECT_EQ(added, targets);
+    EXPECT_EQ(shownSizes, sizes);
+    ASSERT_EQ(progress.size(), 7u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+}
+
+TEST_F(ConversionTest, AFailureInTheMiddleEndsTheRunThoughWorkersAreAhead)
+{
+    QStringList sources;
+    for (int i = 0; i < 2; ++i)
+        sources << picture(QStringLiteral("before%1.jpg").arg(i), grain(300, 200, quint32(i)),
+                           "JPG");
+    const QString bad = path("broken.jpg");
+    ASSERT_TRUE(writeBytes(bad, jpegOf(grain(64, 64, 3)).left(30)));
+    sources << bad;
+    for (int i = 0; i < 6; ++i)
+        sources << picture(QStringLiteral("after%1.png").arg(i), solid(qRgb(9, 9, 9), 5, 5), "PNG");
+    const auto outcome = run(sources, QStringLiteral("NEW3"));
+    EXPECT_EQ(outcome.failure, PictureConversion::Failure::Unreadable);
+    EXPECT_EQ(outcome.failedPath, bad);
+    EXPECT_EQ(outcome.written, 2);
+    EXPECT_EQ(added, (QStringList{path("before0.NEW3.jpg"), path("before1.NEW3.jpg")}));
+    EXPECT_EQ(progress.size(), 2u);
+    EXPECT_EQ(lastShownSize, QSize(300, 200));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("after%1.NEW3.jpg").arg(i)))) << i;
+
+    // The next run starts afresh.
+    added.clear();
+    EXPECT_EQ(run(sources.mid(3), QStringLiteral("NEW3")).written, 6);
+    EXPECT_EQ(added.size(), 6);
 }
