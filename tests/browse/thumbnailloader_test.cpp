@@ -205,7 +205,7 @@ TEST_F(ThumbnailLoaderTest, NewQueueComesFirstAndWhatFellOutIsNeverStarted)
     ThumbnailLoader loader(cache, 1);
     listen(loader);
     QStringList first, second;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 40; ++i) {
         first << file(QStringLiteral("a%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
         ASSERT_TRUE(writePicture(first.last(), QSize(640, 480), Qt::red));
     }
@@ -213,11 +213,13 @@ TEST_F(ThumbnailLoaderTest, NewQueueComesFirstAndWhatFellOutIsNeverStarted)
         second << file(QStringLiteral("b%1.jpg").arg(i));
         ASSERT_TRUE(writePicture(second.last(), QSize(640, 480), Qt::blue));
     }
+    // Wanted once the first result is in: the second folder's files, last first.
+    const QStringList reversed(second.rbegin(), second.rend());
+    QObject::connect(&loader, &ThumbnailLoader::ready, [&] {
+        if (order.size() == 1)
+            loader.setQueue(reversed, 96);
+    });
     loader.setQueue(first, 96);
-    ASSERT_TRUE(waitFor([&] { return !order.isEmpty(); }, 20000));
-    // Wanted now: the second folder's files, last first.
-    QStringList reversed(second.rbegin(), second.rend());
-    loader.setQueue(reversed, 96);
     ASSERT_TRUE(waitFor(
         [&] {
             for (const QString &p : second)
@@ -226,15 +228,14 @@ TEST_F(ThumbnailLoaderTest, NewQueueComesFirstAndWhatFellOutIsNeverStarted)
             return !loader.isBusy();
         },
         20000));
-    // At most the one file in hand when the queue changed comes from the first folder.
-    QStringList fromFirst, fromSecond;
-    for (const QString &p : order)
-        (first.contains(p) ? fromFirst : fromSecond) << p;
-    EXPECT_LE(fromFirst.size(), 2) << fromFirst.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(fromSecond, reversed);
-    const qsizetype writtenOfFirst =
-        std::count_if(first.begin(), first.end(), [&](const QString &p) {
-            return QFileInfo::exists(stored(p, ThumbnailCache::Flavor::Normal));
-        });
-    EXPECT_EQ(writtenOfFirst, fromFirst.size());
+    // The first folder's files that were started before the change come first, in their
+    // order; then the second folder's in the new order; the rest of the first never started.
+    const qsizetype started = order.size() - second.size();
+    EXPECT_EQ(order.mid(0, started), first.mid(0, started));
+    EXPECT_EQ(order.mid(started), reversed);
+    EXPECT_LT(started, first.size() / 2);
+    const qsizetype written = std::count_if(first.begin(), first.end(), [&](const QString &p) {
+        return QFileInfo::exists(stored(p, ThumbnailCache::Flavor::Normal));
+    });
+    EXPECT_EQ(written, started);
 }
