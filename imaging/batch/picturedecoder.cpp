@@ -237,17 +237,27 @@ PictureDecoder::Result PictureDecoder::decode(const QString &path,
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    reader.setAllocationLimit(PictureLimit::readerAllocationLimit());
-    if (const QSize claimed = PictureLimit::claimedSize(reader);
-        claimed.isValid() && !PictureLimit::allows(claimed)) {
-        result.status = Status::TooLarge;
-        result.pictureSize = claimed;
-        return result;
+    // The content decides first; a format without a signature of its own (Targa) is known by
+    // the file's name alone, so that is asked next.
+    QImage image;
+    for (const QByteArray &format : {QByteArray(), info.suffix().toLower().toLatin1()}) {
+        if (!format.isNull() && format.isEmpty())
+            break;
+        buffer.seek(0);
+        QImageReader reader(&buffer, format);
+        reader.setDecideFormatFromContent(format.isNull());
+        reader.setAutoTransform(true);
+        reader.setAllocationLimit(PictureLimit::readerAllocationLimit());
+        if (const QSize claimed = PictureLimit::claimedSize(reader);
+            claimed.isValid() && !PictureLimit::allows(claimed)) {
+            result.status = Status::TooLarge;
+            result.pictureSize = claimed;
+            return result;
+        }
+        image = reader.read();
+        if (!image.isNull())
+            break;
     }
-    QImage image = reader.read();
     if (image.isNull()) {
         result.status = Status::NotAPicture;
         return result;

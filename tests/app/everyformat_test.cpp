@@ -1,9 +1,10 @@
 // Every picture extension the program accepts, through every part that shows or takes a
 // picture: the main window's preview, the viewer, the search's size filter and the static
-// wallpaper. One small real file of each format; the readers come from the program folder's
-// picture plugin, as the programs find it.
+// wallpaper, and the batch jobs. One small real file of each format; the readers come from the
+// program folder's picture plugin, as the programs find it.
 #include "browse/previewpane.h"
 #include "core/appstate.h"
+#include "imaging/batch/picturedecoder.h"
 #include "imaging/imagebox.h"
 #include "platform/desktopwallpaper.h"
 #include "platform/processcommandrunner.h"
@@ -107,6 +108,18 @@ TEST_P(EveryFormatTest, SizeFilterMeasuresIt)
     const std::optional<QSize> size = SizeFilter::measure(f.path);
     ASSERT_TRUE(size.has_value());
     EXPECT_EQ(*size, f.size);
+}
+
+// The batch jobs (effects, conversion to JPEG, resizing) read their sources through this.
+TEST_P(EveryFormatTest, BatchJobsReadIt)
+{
+    const PictureFixtures::Fixture f = fixture();
+    ASSERT_FALSE(f.path.isEmpty());
+    const PictureDecoder::Result r = PictureDecoder::decode(f.path);
+    ASSERT_EQ(r.status, PictureDecoder::Status::Ok);
+    EXPECT_EQ(r.pictureSize, f.size);
+    QString why;
+    EXPECT_TRUE(PictureFixtures::matches(r.picture, f, &why)) << why.toStdString();
 }
 
 TEST_P(EveryFormatTest, StaticApplyMakesItTheDesktopPicture)
