@@ -209,7 +209,9 @@ void FileView::setIconViewSize(int pixels)
 
 int FileView::thumbnailPixels() const
 {
-    return qCeil(m_iconViewSize * m_listView->devicePixelRatioF());
+    // The picture inside its square, in device pixels: a margin of three pixels on each side.
+    const qreal ratio = m_listView->devicePixelRatioF();
+    return qMax(8, qCeil(m_iconViewSize * ratio) - 2 * qCeil(3 * ratio));
 }
 
 void FileView::askForThumbnails()
@@ -248,18 +250,24 @@ void FileView::thumbnailArrived(const QString &path, const QImage &image)
     const int row = m_model->rowOf(path);
     if (row < 0)
         return;
-    // Every thumbnail stands in a square of the icon size, so names line up under them.
+    // Every thumbnail stands in a square of the icon size, so names line up under them, framed
+    // and a little inside it, so pictures keep apart and a white one shows on white.
     const qreal ratio = m_listView->devicePixelRatioF();
-    const int side = thumbnailPixels();
+    const int side = qCeil(m_iconViewSize * ratio);
+    const int inside = thumbnailPixels();
     QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
     square.fill(Qt::transparent);
     {
         QPainter p(&square);
         const QSize shown =
-            image.size().scaled(side, side, Qt::KeepAspectRatio).boundedTo(image.size());
+            image.size().scaled(inside, inside, Qt::KeepAspectRatio).boundedTo(image.size());
         const QRect place(QPoint((side - shown.width()) / 2, (side - shown.height()) / 2), shown);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(place, image);
+        p.setPen(QPen(QColor(0, 0, 0, 70), ratio));
+        p.setBrush(Qt::NoBrush);
+        const qreal half = ratio / 2;
+        p.drawRect(QRectF(place).adjusted(-half, -half, half, half));
         if (m_model->isLink(row))
             FileIcons::drawLinkMark(
                 p, QRect(place.left(), place.top(), qMin(place.width(), side / 2), place.height()));

@@ -7,6 +7,7 @@
 //       shows FOLDER in the icon view of a 1024 x 768 file list and prints the time until every
 //       picture on screen shows its thumbnail, and the longest the event loop stood still
 //       meanwhile; then leaves it for its parent folder and comes back, timed the same way.
+//       With --shot PNG the list is saved as it stands once its thumbnails are shown.
 //
 // DIR is the folder that holds normal/, large/ and fail/ (default: the user's thumbnail cache).
 #include "browse/fileview.h"
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QListView>
+#include <QSet>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -29,7 +31,7 @@ namespace
 int usage()
 {
     std::fprintf(stderr, "usage: velisto-thumbnails make|view [--size N] [--cache DIR] "
-                         "[--threads N] FILE...|FOLDER\n");
+                         "[--threads N] [--shot PNG] FILE...|FOLDER\n");
     return 2;
 }
 
@@ -52,7 +54,7 @@ int make(const QString &root, int size, int threads, const QStringList &files)
     return failed == 0 ? 0 : 1;
 }
 
-int view(const QString &root, int size, const QString &folder)
+int view(const QString &root, int size, const QString &folder, const QString &shot)
 {
     if (!root.isEmpty())
         qputenv("XDG_CACHE_HOME", QFile::encodeName(QFileInfo(root).path()));
@@ -65,13 +67,19 @@ int view(const QString &root, int size, const QString &folder)
     files.setIconViewSize(size);
     files.show();
     auto *list = files.findChild<QListView *>();
+    auto *loader = files.findChild<ThumbnailLoader *>();
+    // Files that cannot be read keep their icons.
+    QSet<QString> failed;
+    QObject::connect(loader, &ThumbnailLoader::failed,
+                     [&](const QString &path) { failed.insert(path); });
     const auto allShown = [&] {
         QAbstractItemModel *model = list->model();
         const QRect screen = list->viewport()->rect();
         int shown = 0;
         for (int row = 0; row < model->rowCount(); ++row) {
             const QModelIndex index = model->index(row, 0);
-            if (!ThumbnailMaker::isPicture(files.listItem(row + 1)) ||
+            const QString path = files.listItem(row + 1);
+            if (!ThumbnailMaker::isPicture(path) || failed.contains(path) ||
                 !list->visualRect(index).intersects(screen))
                 continue;
             if (index.data(Qt::DecorationRole).typeId() != QMetaType::QPixmap)
@@ -87,7 +95,6 @@ int view(const QString &root, int size, const QString &folder)
     QObject::connect(&ticker, &QTimer::timeout, [&] { longest = qMax(longest, beat.restart()); });
     QCoreApplication::processEvents();
     double firstAt = -1;
-    auto *loader = files.findChild<ThumbnailLoader *>();
     QElapsedTimer timer;
     QObject::connect(loader, &ThumbnailLoader::ready, [&] {
         if (firstAt < 0)
@@ -107,6 +114,8 @@ int view(const QString &root, int size, const QString &folder)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const double ms = timer.nsecsElapsed() / 1e6;
         ticker.stop();
+        if (!shot.isEmpty() && !files.grab().save(shot))
+            std::fprintf(stderr, "view: cannot write %s\n", qPrintable(shot));
         std::printf("%s: %d thumbnails on screen in %.1f ms (folder listed in %.1f ms, the first "
                     "thumbnail there at %.1f ms); the event loop stood still %lld ms at most\n",
                     visit, shown, ms, listed, firstAt, qlonglong(longest));
@@ -130,7 +139,7 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usage();
     const QString mode = args.takeFirst();
-    QString root;
+    QString root, shot;
     int size = -1, threads = 0;
     QStringList files;
     while (!args.isEmpty()) {
@@ -139,6 +148,8 @@ int main(int argc, char **argv)
             size = args.takeFirst().toInt();
         else if (a == QLatin1String("--cache") && !args.isEmpty())
             root = QFileInfo(args.takeFirst()).absoluteFilePath();
+        else if (a == QLatin1String("--shot") && !args.isEmpty())
+            shot = QFileInfo(args.takeFirst()).absoluteFilePath();
         else if (a == QLatin1String("--threads") && !args.isEmpty())
             threads = args.takeFirst().toInt();
         else
@@ -147,6 +158,6 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("make") && !files.isEmpty())
         return make(root, size > 0 ? size : 256, threads, files);
     if (mode == QLatin1String("view") && files.size() == 1)
-        return view(root, size > 0 ? size : 96, files.first());
+        return view(root, size > 0 ? size : 96, files.first(), shot);
     return usage();
 }
