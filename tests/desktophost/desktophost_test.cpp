@@ -1,5 +1,6 @@
 #include "core/registry/registry.h"
 #include "hostsession.h"
+#include "tests/support/picturefixtures.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -234,6 +235,26 @@ TEST_F(DesktopHostTest, PictureWallpaperFillsTheScreenInTheDesktopStyle)
         const QColor corner = style.corner.isValid() ? style.corner : QColor(Qt::black);
         EXPECT_TRUE(m_s.waitForColour(QPoint(2, 2), corner)) << style.tile << style.style;
     }
+}
+
+// A picture of an older format (PC Paintbrush, read through the program folder's picture plugin)
+// fills the screen like any other: stretched, its red left half and blue right half.
+TEST_F(DesktopHostTest, PictureOfAnOlderFormatFillsTheScreen)
+{
+    QDir().mkpath(m_s.root() + QStringLiteral("/pics"));
+    const PictureFixtures::Fixture pcx =
+        PictureFixtures::write(QStringLiteral("pcx"), m_s.root() + QStringLiteral("/pics"));
+    ASSERT_FALSE(pcx.path.isEmpty());
+    {
+        using namespace velisto::registry;
+        Key key = Key::create(Root::CurrentUser, "Control Panel\\desktop");
+        WriteRegistryValue(key, "TileWallpaper", RegSz, std::string("0"));
+        WriteRegistryValue(key, "WallpaperStyle", RegSz, std::string("2"));
+    }
+    ASSERT_TRUE(m_s.startHost());
+    m_s.activeDeskTop(pcx.path);
+    EXPECT_TRUE(m_s.waitForColour(QPoint(100, 240), Red));
+    EXPECT_TRUE(m_s.waitForColour(QPoint(540, 240), Blue));
 }
 
 // Wallpapers that name nothing showable: the host shows nothing and keeps running.
