@@ -6,12 +6,16 @@
 
 #include "core/base/twips.h"
 #include "imaging/imagebox.h"
-#include "imaging/pictureloader.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGuiApplication>
+#include <QPromise>
 #include <QScreen>
+#include <QThreadPool>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -42,7 +46,16 @@ PreviewPane::PreviewPane(Kind kind, QWidget *parent)
     m_box->setObjectName(QStringLiteral("Gvbox1"));
     m_player->hide();
     m_browser->hide();
+    // A picture put into the box by anyone else is newer than the one being read.
+    connect(m_box, &ImageBox::pictureChanged, this, [this] {
+        if (!m_putting)
+            dropReading();
+    });
 }
+
+// A read still under way ends on its thread; its watcher went with the pane, and the picture goes
+// with the read.
+PreviewPane::~PreviewPane() = default;
 
 QString PreviewPane::missingText(Kind kind)
 {
@@ -52,6 +65,7 @@ QString PreviewPane::missingText(Kind kind)
 
 void PreviewPane::open(const QString &path)
 {
+    supersede();
     if (m_kind != Kind::Viewer)
         m_box->hide();
 
@@ -63,13 +77,128 @@ void PreviewPane::open(const QString &path)
             setStatus(FileDescription::other(path, 0, entry.lastModified(), QDate::currentDate()));
         m_player->setFileName(QString());
         showNothing();
+        Q_EMIT shown();
         return;
     }
+    // The end of the viewer's list: nothing to read.
+    if (path.isEmpty()) {
+        present(path, PictureLoader::Result());
+        Q_EMIT shown();
+        return;
+    }
+    read({path, m_kind == Kind::Viewer ? QSize() : decodeLimit(), false, m_generation});
+}
 
-    PictureLoader::Result picture =
-        PictureLoader::load(path, m_kind == Kind::Viewer ? QSize() : decodeLimit());
+void PreviewPane::openPicture(const QString &path)
+{
+    supersede();
+    read({path, m_kind == Kind::Viewer ? QSize() : decodeLimit(), true, m_generation});
+}
+
+void PreviewPane::supersede()
+{
+    ++m_generation;
+    m_queued.reset();
+    if (m_pending) {
+        m_pending.reset();
+        settled();
+    }
+}
+
+void PreviewPane::dropReading()
+{
+    supersede();
+}
+
+void PreviewPane::read(const Request &request)
+{
+    m_pending = request;
+    // A pane reads at most two files at a time: the newest, and one it gave up but cannot stop.
+    // Clicking through large pictures then holds no more than two of them in memory.
+    if (m_reads < 2)
+        startReading(request);
+    else
+        m_queued = request;
+}
+
+void PreviewPane::startReading(const Request &request)
+{
+    using Result = PictureLoader::Result;
+    ++m_reads;
+    auto promise = std::make_shared<QPromise<Result>>();
+    auto *watcher = new QFutureWatcher<Result>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request] {
+        const QFuture<Result> future = watcher->future();
+        watcher->deleteLater();
+        readingEnded(request, future.resultCount() > 0 ? future.result() : Result());
+    });
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, path = request.path, limit = request.limit] {
+        promise->addResult(PictureLoader::load(path, limit));
+        promise->finish();
+    });
+}
+
+void PreviewPane::readingEnded(const Request &request, const PictureLoader::Result &picture)
+{
+    --m_reads;
+    if (m_pending && m_pending->generation == request.generation) {
+        m_pending.reset();
+        if (request.pictureOnly)
+            presentPictureOnly(picture);
+        else
+            present(request.path, picture);
+        settled();
+        Q_EMIT shown();
+    }
+    if (m_queued && m_reads < 2) {
+        const Request next = *m_queued;
+        m_queued.reset();
+        startReading(next);
+    }
+}
+
+void PreviewPane::settled()
+{
+    if (m_waiting)
+        m_waiting->quit();
+}
+
+void PreviewPane::waitUntilShown()
+{
+    while (m_pending) {
+        QEventLoop loop;
+        QEventLoop *outer = std::exchange(m_waiting, &loop);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        m_waiting = outer;
+        if (outer && !m_pending)
+            outer->quit();
+    }
+}
+
+void PreviewPane::put(const QImage &picture, QSize pictureSize)
+{
+    m_putting = true;
+    m_box->setPicture(picture, pictureSize);
+    m_putting = false;
+}
+
+void PreviewPane::presentPictureOnly(const PictureLoader::Result &picture)
+{
+    if (picture.status != PictureLoader::Status::Ok)
+        return;
+    put(picture.image, picture.pictureSize);
+    // The picture would stay behind a page or a movie shown before.
+    m_player->hide();
+    m_browser->hide();
+    fitPicture();
+}
+
+void PreviewPane::present(const QString &path, const PictureLoader::Result &picture)
+{
     if (picture.status == PictureLoader::Status::Ok) {
-        m_box->setPicture(picture.image, picture.pictureSize);
+        put(picture.image, picture.pictureSize);
         if (m_kind == Kind::Viewer) {
             m_box->show();
             m_browser->hide();
@@ -128,7 +257,7 @@ void PreviewPane::showNothing()
 {
     m_player->hide();
     m_browser->hide();
-    m_box->setPicture(QImage());
+    put(QImage(), QSize());
     m_box->show();
 }
 

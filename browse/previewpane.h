@@ -1,16 +1,24 @@
 #pragma once
 
+#include "imaging/pictureloader.h"
+
 #include <QSize>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class ImageBox;
 class MediaPlayerView;
+class QEventLoop;
 class WebBrowserView;
 
 // The preview area of a window: an image box, a media player and a web browser over each other,
 // exactly one of them visible after a preview. The main window, the viewer and the search window
 // each have one; they differ in small ways (Kind).
+//
+// Pictures are read on other threads, so the window paints and answers input while a large one
+// is decoded. Only what was asked for last ever shows: a file asked for while another is still
+// being read supersedes it, and nothing of the earlier one appears.
 class PreviewPane : public QWidget
 {
     Q_OBJECT
@@ -18,14 +26,27 @@ public:
     enum class Kind { Main, Viewer, Search };
 
     PreviewPane(Kind kind, QWidget *parent = nullptr);
+    ~PreviewPane() override;
 
     ImageBox *imageBox() const { return m_box; }
     MediaPlayerView *player() const { return m_player; }
     WebBrowserView *browser() const { return m_browser; }
 
     // The preview routine: picture, else movie, else page; a folder or a file that is none of
-    // them leaves the area empty.
+    // them leaves the area empty. Returns at once; the outcome and the description show once the
+    // file is read (shown()).
     void open(const QString &path);
+    // Shows the picture in path in the image box, fitted, when it is one; otherwise nothing
+    // changes. Read like open().
+    void openPicture(const QString &path);
+
+    // What was asked for last is still being read.
+    bool isReading() const { return m_pending.has_value(); }
+    // Runs the event loop until what was asked for last is on show: the window keeps painting,
+    // the user's input waits (a command then acts on the picture its file name says).
+    void waitUntilShown();
+    // Forgets what is being read: nothing of it will show.
+    void dropReading();
 
     // Makes the web browser ready ahead of its first page, which takes a noticeable moment.
     void prepareBrowser();
@@ -40,10 +61,29 @@ public:
 
     static QString missingText(Kind kind);
 
+Q_SIGNALS:
+    // What open() or openPicture() asked for last is on show.
+    void shown();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    struct Request {
+        QString path;
+        QSize limit;
+        bool pictureOnly = false;
+        quint64 generation = 0;
+    };
+
+    void supersede();
+    void read(const Request &request);
+    void startReading(const Request &request);
+    void readingEnded(const Request &request, const PictureLoader::Result &picture);
+    void present(const QString &path, const PictureLoader::Result &picture);
+    void presentPictureOnly(const PictureLoader::Result &picture);
+    void settled();
+    void put(const QImage &picture, QSize pictureSize);
     void layOut();
     void showNothing();
 
@@ -51,4 +91,12 @@ private:
     ImageBox *m_box;
     MediaPlayerView *m_player;
     WebBrowserView *m_browser;
+
+    // Every request gets the next number; a read that ends under an older one is thrown away.
+    quint64 m_generation = 0;
+    std::optional<Request> m_pending; // asked for last, not on show yet
+    std::optional<Request> m_queued;  // waits for one of this pane's reads to end
+    int m_reads = 0;                  // under way, superseded ones included
+    bool m_putting = false;
+    QEventLoop *m_waiting = nullptr;
 };

@@ -32,6 +32,7 @@ void ImageBox::setPicture(const QImage &picture, QSize pictureSize)
     applySizing();
     updateCursor();
     update();
+    Q_EMIT pictureChanged();
 }
 
 void ImageBox::setSizingMode(int mode)

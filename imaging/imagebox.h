@@ -52,6 +52,8 @@ public:
 
 Q_SIGNALS:
     void doubleClicked();
+    // A picture (or none) was put into the box.
+    void pictureChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -3,26 +3,21 @@
 #include "folderchooser.h"
 #include "progresswindow.h"
 
-#include "browse/mediaplayerview.h"
 #include "browse/previewpane.h"
-#include "browse/webbrowserview.h"
 #include "chrome/frontwindow.h"
 #include "chrome/skinnedframe.h"
 #include "core/base/twips.h"
 #include "imaging/imagebox.h"
-#include "imaging/pictureloader.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QTimer>
 
@@ -59,13 +54,6 @@ const ToolDef FilterTools[] = {
 constexpr double ColumnWidth = 2000;
 constexpr double PreviewTop = 2760;
 constexpr double ListTop = 360;
-
-// Nothing larger than the screen is worth decoding for the preview.
-QSize decodeLimit()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->size() * screen->devicePixelRatio() : QSize();
-}
 
 } // namespace
 
@@ -135,6 +123,8 @@ SearchWindow::SearchWindow(Prompter &prompter, SizeFilter::Limits &limits, QWidg
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     m_filter.walkStarting = [this] {
+        // A preview still being read would show up in the middle of the walk.
+        m_preview->dropReading();
         m_list->hide();
         m_preview->imageBox()->hide();
         m_preview->imageBox()->setSizingMode(ImageBox::KeepSize);
@@ -238,6 +228,8 @@ void SearchWindow::resultClicked()
 {
     const int selected = m_results.selectedCount();
     if (selected >= 2) {
+        // The first result's description, still to come, must not cover the count.
+        m_preview->waitUntilShown();
         setStatus(PictureSearch::selectedStatus(selected));
         return;
     }
@@ -260,19 +252,11 @@ void SearchWindow::runFilter(SizeFilter::Scope scope)
 void SearchWindow::filterEnded(const SizeFilter::Outcome &outcome)
 {
     m_list->show();
-    ImageBox *box = m_preview->imageBox();
-    if (!outcome.lastLoaded.isEmpty()) {
-        const PictureLoader::Result picture =
-            PictureLoader::load(outcome.lastLoaded, decodeLimit());
-        if (picture.status == PictureLoader::Status::Ok) {
-            box->setPicture(picture.image, picture.pictureSize);
-            // The picture would stay behind a page or a movie shown before.
-            m_preview->player()->hide();
-            m_preview->browser()->hide();
-        }
-    }
-    box->show();
+    m_preview->imageBox()->show();
     m_preview->fitPicture();
+    // The picture measured last shows once it is read again, fitted in its turn.
+    if (!outcome.lastLoaded.isEmpty())
+        m_preview->openPicture(outcome.lastLoaded);
 }
 
 void SearchWindow::unload()

@@ -295,6 +295,11 @@ void PicView::openFile(const QString &path)
     layOut();
 }
 
+void PicView::waitUntilShown()
+{
+    m_preview->waitUntilShown();
+}
+
 void PicView::layOut()
 {
     if (windowState() & Qt::WindowMinimized)

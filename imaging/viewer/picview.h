@@ -76,6 +76,7 @@ public:
     void setPicture(const QImage &picture) override;
     bool setZoom(double zoom) override;
     void openFile(const QString &path) override;
+    void waitUntilShown() override;
     void layOut() override;
     void repaintNow() override;
     void bringToFront() override;

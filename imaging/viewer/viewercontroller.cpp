@@ -96,6 +96,7 @@ QStringList ViewerController::pictureFilters()
 
 void ViewerController::zoomTo(double zoom)
 {
+    m_surface.waitUntilShown();
     m_surface.setZoom(zoom);
 }
 
@@ -114,6 +115,8 @@ std::optional<float> ViewerController::askZoom()
 
 void ViewerController::zoomTyped()
 {
+    // Whether the box takes a factor depends on the picture's size.
+    m_surface.waitUntilShown();
     const std::optional<float> zoom = askZoom();
     if (!zoom || m_surface.setZoom(*zoom) || *zoom == 0)
         return;
@@ -128,6 +131,7 @@ void ViewerController::zoomTyped()
 
 void ViewerController::flip(Qt::Orientation axis)
 {
+    m_surface.waitUntilShown();
     const QImage shown = m_surface.picture();
     if (shown.isNull())
         return;
@@ -140,6 +144,7 @@ void ViewerController::flip(Qt::Orientation axis)
 
 bool ViewerController::applyEffect(int n)
 {
+    m_surface.waitUntilShown();
     const QImage shown = m_surface.picture();
     if (shown.isNull() || n < 1 || n > velisto::effects::count)
         return false;
@@ -156,6 +161,7 @@ bool ViewerController::applyEffect(int n)
 
 void ViewerController::undo()
 {
+    m_surface.waitUntilShown();
     // Before the first effect or flip there is nothing to go back to.
     if (!m_frame.undoPicture().isNull())
         m_surface.setPicture(m_frame.undoPicture());
@@ -181,6 +187,7 @@ void ViewerController::step(int offset)
 
 std::optional<QString> ViewerController::savePicture()
 {
+    m_surface.waitUntilShown();
     const auto choice = m_saveDialog.choose(QStringLiteral("保存当前图像"), pictureFilters());
     if (!choice)
         return std::nullopt;
@@ -199,6 +206,8 @@ std::optional<QString> ViewerController::savePicture()
 
 void ViewerController::copyFile()
 {
+    // The file copied is the one on show.
+    m_surface.waitUntilShown();
     const std::optional<QString> chosen =
         m_prompter.saveFileName(QStringLiteral("另存为"), copyFilter(), QString());
     if (!chosen)
@@ -211,6 +220,7 @@ void ViewerController::copyFile()
 
 void ViewerController::addToWallpaperList()
 {
+    m_surface.waitUntilShown();
     QString path;
     if (m_state.pictureModified) {
         // The changed picture is what the user sees: it goes to the list as a file of its own.

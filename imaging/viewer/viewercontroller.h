@@ -16,7 +16,8 @@ class ViewerSurface;
 // The viewer's commands: zoom, flips, the sixteen effects with their undo, stepping through the
 // list the viewer was opened from, saving, copying, adding to the wallpaper list and scanning.
 // The viewer's list is the main window's folder list (List2) when ViewerFromFileList is true,
-// else the wallpaper list (List1).
+// else the wallpaper list (List1). A command that works on the picture or the file first waits
+// for a file still being read, so it never acts on the picture before it.
 class ViewerController
 {
 public:

@@ -16,8 +16,12 @@ public:
     virtual void setPicture(const QImage &picture) = 0;
     // False when the box refuses the factor; the zoom then stays.
     virtual bool setZoom(double zoom) = 0;
-    // The preview routine: picture, movie or page; the end-of-list page for "".
+    // The preview routine: picture, movie or page; the end-of-list page for "". The picture is
+    // read meanwhile; the call returns at once.
     virtual void openFile(const QString &path) = 0;
+    // Waits, the window painting, until the file opened last is on show: a command must act on
+    // the picture of the file the viewer names, not on the one before it.
+    virtual void waitUntilShown() = 0;
     virtual void layOut() = 0;
     // Paints the window now, while a long job keeps the event loop waiting.
     virtual void repaintNow() = 0;

@@ -1,16 +1,20 @@
-// The preview routine with real files: a picture, a movie GStreamer plays, a page, a missing file.
+// The preview routine with real files: a picture, a movie GStreamer plays, a page, a missing file;
+// a large picture read while the window goes on, and files asked for while another is still read.
 #include "browse/mediaplayerview.h"
 #include "browse/previewpane.h"
 #include "browse/webbrowserview.h"
 #include "core/base/twips.h"
 #include "imaging/imagebox.h"
 #include "tests/desktophost/mediatestfiles.h"
+#include "tests/support/waitfor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -43,7 +47,27 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
+
+    // Opens a file and waits until its outcome is on show.
+    static void openAndWait(PreviewPane &p, const QString &file)
+    {
+        p.open(file);
+        ASSERT_TRUE(waitFor([&p] { return !p.isReading(); }, 30000)) << file.toStdString();
+    }
 };
+
+const char *kindName(PreviewPane::Kind kind)
+{
+    switch (kind) {
+    case PreviewPane::Kind::Main:
+        return "main";
+    case PreviewPane::Kind::Viewer:
+        return "viewer";
+    case PreviewPane::Kind::Search:
+        return "search";
+    }
+    return "?";
+}
 
 } // namespace
 
@@ -54,7 +78,7 @@ TEST_F(PreviewTest, PictureShowsInTheImageBoxWithItsOwnSize)
     img.fill(Qt::darkCyan);
     ASSERT_TRUE(img.save(path("photo.Dat"), "PNG"));
     auto p = pane(PreviewPane::Kind::Main);
-    p->open(path("photo.Dat"));
+    openAndWait(*p, path("photo.Dat"));
     EXPECT_TRUE(p->imageBox()->isVisible());
     EXPECT_FALSE(p->player()->isVisible());
     EXPECT_FALSE(p->browser()->isVisible());
@@ -72,13 +96,13 @@ TEST_F(PreviewTest, FitShrinksByTheSideThatOverflowsMore)
     img.fill(Qt::red);
     ASSERT_TRUE(img.save(path("wide.png")));
     auto p = pane(PreviewPane::Kind::Main, QSizeF(100 * perPx, 100 * perPx));
-    p->open(path("wide.png"));
+    openAndWait(*p, path("wide.png"));
     EXPECT_EQ(p->imageBox()->sizingMode(), ImageBox::HeightFollows);
     EXPECT_EQ(p->imageBox()->size(), QSize(100, 67));
 
     // Smaller than the box: natural size.
     auto q = pane(PreviewPane::Kind::Main, QSizeF(1000 * perPx, 1000 * perPx));
-    q->open(path("wide.png"));
+    openAndWait(*q, path("wide.png"));
     EXPECT_EQ(q->imageBox()->sizingMode(), ImageBox::NaturalSize);
     EXPECT_EQ(q->imageBox()->size(), QSize(300, 200));
 }
@@ -89,7 +113,7 @@ TEST_F(PreviewTest, LargeJpegIsDecodedSmallButDescribedAtFullSize)
     img.fill(Qt::blue);
     ASSERT_TRUE(img.save(path("big.jpg"), "JPEG", 50));
     auto p = pane(PreviewPane::Kind::Main, QSizeF(6000, 6000));
-    p->open(path("big.jpg"));
+    openAndWait(*p, path("big.jpg"));
     EXPECT_EQ(p->imageBox()->pictureWidth(), 6000);
     EXPECT_LT(p->imageBox()->picture().width(), 6000) << "decoded at the size the screen needs";
     EXPECT_TRUE(status.contains(QLatin1String("6000*4000")));
@@ -106,7 +130,7 @@ TEST_F(PreviewTest, MovieGoesToThePlayer)
          QStringLiteral("location=") + path("clip.AVI")});
     ASSERT_EQ(rc, 0);
     auto p = pane(PreviewPane::Kind::Main);
-    p->open(path("clip.AVI"));
+    openAndWait(*p, path("clip.AVI"));
     EXPECT_TRUE(p->player()->isVisible());
     EXPECT_FALSE(p->imageBox()->isVisible());
     EXPECT_EQ(p->player()->fileName(), path("clip.AVI"));
@@ -118,14 +142,14 @@ TEST_F(PreviewTest, PagesAndOtherFilesGoToTheBrowser)
     writeFile("page.html", "<html><body>hello</body></html>");
     writeFile("notes.bin", "neither picture nor movie");
     auto p = pane(PreviewPane::Kind::Main);
-    p->open(path("page.html"));
+    openAndWait(*p, path("page.html"));
     EXPECT_TRUE(p->browser()->isVisible());
     EXPECT_FALSE(p->player()->isVisible());
     EXPECT_EQ(p->browser()->address(), path("page.html"));
     EXPECT_TRUE(p->player()->fileName().isEmpty());
 
     // Not in the browser's list: the page does not stay under this file's description.
-    p->open(path("notes.bin"));
+    openAndWait(*p, path("notes.bin"));
     EXPECT_FALSE(p->browser()->isVisible());
     EXPECT_TRUE(p->imageBox()->isVisible());
     EXPECT_FALSE(p->imageBox()->hasPicture());
@@ -143,9 +167,9 @@ TEST_F(PreviewTest, EveryWindowsPreviewEmptiesWhenAFileCannotBeShown)
          {PreviewPane::Kind::Main, PreviewPane::Kind::Viewer, PreviewPane::Kind::Search}) {
         for (const char *name : {"empty.jpg", "folder"}) {
             auto p = pane(kind);
-            p->open(path("shown.png"));
+            openAndWait(*p, path("shown.png"));
             ASSERT_TRUE(p->imageBox()->hasPicture());
-            p->open(path(name));
+            openAndWait(*p, path(name));
             EXPECT_TRUE(p->imageBox()->isVisible()) << name;
             EXPECT_FALSE(p->imageBox()->hasPicture()) << name << " keeps the picture before it";
             EXPECT_FALSE(p->browser()->isVisible()) << name;
@@ -167,8 +191,8 @@ TEST_F(PreviewTest, EveryWindowsPlayerTakesAMovieAfterAFileItCouldNotPlay)
          {PreviewPane::Kind::Main, PreviewPane::Kind::Viewer, PreviewPane::Kind::Search}) {
         auto p = pane(kind);
         for (const char *name : {"notes.txt", "empty.jpg"}) {
-            p->open(path(name));
-            p->open(movie);
+            openAndWait(*p, path(name));
+            openAndWait(*p, movie);
             EXPECT_EQ(p->player()->fileName(), movie) << "after " << name;
             EXPECT_TRUE(p->player()->isVisible()) << "after " << name;
             EXPECT_FALSE(p->browser()->isVisible()) << "after " << name;
@@ -186,10 +210,130 @@ TEST_F(PreviewTest, MissingFileShowsTheWindowsOwnPageAndKeepsTheStatus)
     for (const auto &[kind, page] : cases) {
         status = QStringLiteral("kept");
         auto p = pane(kind);
-        p->open(path("gone.jpg"));
+        openAndWait(*p, path("gone.jpg"));
         EXPECT_TRUE(p->browser()->isVisible());
         EXPECT_FALSE(p->imageBox()->isVisible());
         EXPECT_EQ(p->browser()->address(), QString::fromUtf8(page));
         EXPECT_EQ(status, QStringLiteral("kept"));
     }
 }
+
+namespace
+{
+
+// A photo of 100 megapixels, made once: reading it takes a good while in every window.
+QString largePicture()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("large.jpg"));
+        const int rc = QProcess::execute(QStringLiteral("gm"),
+                                         {QStringLiteral("convert"), QStringLiteral("-size"),
+                                          QStringLiteral("10000x10000"),
+                                          QStringLiteral("gradient:#2060a0-#e0c070"), p});
+        return rc == 0 ? p : QString();
+    }();
+    return path;
+}
+
+} // namespace
+
+TEST_F(PreviewTest, ALargePictureIsReadWhileTheEventLoopGoesOn)
+{
+    const QString large = largePicture();
+    ASSERT_FALSE(large.isEmpty()) << "gm could not make the picture";
+    for (const auto kind : {PreviewPane::Kind::Main, PreviewPane::Kind::Viewer}) {
+        auto p = pane(kind);
+        int ticks = 0;
+        int ticksWhenShown = -1;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        QObject::connect(p.get(), &PreviewPane::shown, [&] { ticksWhenShown = ticks; });
+        timer.start();
+        p->open(large);
+        ASSERT_TRUE(waitFor([&] { return ticksWhenShown >= 0; }, 60000)) << kindName(kind);
+        // The call came back at once and the timer kept going while the picture was decoded.
+        EXPECT_GE(ticksWhenShown, 3) << kindName(kind);
+        EXPECT_TRUE(p->imageBox()->hasPicture()) << kindName(kind);
+        EXPECT_EQ(p->imageBox()->pictureWidth(), 10000) << kindName(kind);
+        EXPECT_TRUE(status.contains(QStringLiteral("10000*10000"))) << status.toStdString();
+    }
+}
+
+struct LaterFileCase {
+    const char *name;
+    const char *file; // asked for while the large picture before it is still being read
+    enum Outcome { Picture, MissingPage, Empty } outcome;
+};
+
+class PreviewLaterFileTest : public PreviewTest, public ::testing::WithParamInterface<LaterFileCase>
+{
+};
+
+TEST_P(PreviewLaterFileTest, TheLaterFileShowsAndNothingOfTheEarlierOneEver)
+{
+    const LaterFileCase &c = GetParam();
+    const QString large = largePicture();
+    ASSERT_FALSE(large.isEmpty()) << "gm could not make the picture";
+    QImage before(40, 40, QImage::Format_RGB32);
+    before.fill(Qt::green);
+    ASSERT_TRUE(before.save(path("before.png")));
+    QImage small(30, 20, QImage::Format_RGB32);
+    small.fill(Qt::blue);
+    ASSERT_TRUE(small.save(path("small.png")));
+    writeFile("unreadable.jpg", QByteArray());
+
+    for (const auto kind :
+         {PreviewPane::Kind::Main, PreviewPane::Kind::Viewer, PreviewPane::Kind::Search}) {
+        const std::string which = std::string(c.name) + " in the " + kindName(kind) + " window";
+        auto p = pane(kind);
+        openAndWait(*p, path("before.png"));
+        const QString statusBefore = status;
+
+        // Both at once: the large picture is still being read when the other file is asked for.
+        p->open(large);
+        p->open(path(c.file));
+        ASSERT_TRUE(waitFor([&] { return !p->isReading(); }, 30000)) << which;
+        // The large picture comes last; it must not take the place of what is shown.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        ImageBox *box = p->imageBox();
+        EXPECT_NE(box->pictureWidth(), 10000) << which;
+        EXPECT_FALSE(status.contains(large)) << which;
+        switch (c.outcome) {
+        case LaterFileCase::Picture:
+            EXPECT_TRUE(box->isVisible()) << which;
+            EXPECT_EQ(box->pictureWidth(), 30) << which;
+            EXPECT_EQ(box->picture().pixel(0, 0), small.pixel(0, 0)) << which;
+            EXPECT_TRUE(status.startsWith(QStringLiteral("文件：") + path(c.file))) << which;
+            break;
+        case LaterFileCase::MissingPage:
+            EXPECT_FALSE(box->isVisible()) << which;
+            EXPECT_TRUE(p->browser()->isVisible()) << which;
+            EXPECT_EQ(p->browser()->address(), PreviewPane::missingText(kind)) << which;
+            EXPECT_EQ(status, statusBefore) << which;
+            break;
+        case LaterFileCase::Empty:
+            EXPECT_TRUE(box->isVisible()) << which;
+            EXPECT_FALSE(box->hasPicture()) << which << " keeps a picture before it";
+            EXPECT_FALSE(p->browser()->isVisible()) << which;
+            EXPECT_TRUE(status.startsWith(QStringLiteral("文件：") + path(c.file) +
+                                          QStringLiteral("    大小：0KB     文件类型：")))
+                << which << ": " << status.toStdString();
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreviewLaterFileTest,
+    ::testing::Values(LaterFileCase{"Picture", "small.png", LaterFileCase::Picture},
+                      LaterFileCase{"Missing", "gone.png", LaterFileCase::MissingPage},
+                      LaterFileCase{"Unreadable", "unreadable.jpg", LaterFileCase::Empty}),
+    [](const ::testing::TestParamInfo<LaterFileCase> &info) {
+        return std::string(info.param.name);
+    });

@@ -103,6 +103,12 @@ protected:
         QTest::mouseClick(w()->resultView()->viewport(), Qt::LeftButton, modifiers,
                           rowRect(row).center());
     }
+
+    // Waits until the preview shows what it was asked for last.
+    bool previewSettled() const
+    {
+        return waitFor([this] { return !w()->preview()->isReading(); }, 30000);
+    }
 };
 
 } // namespace
@@ -181,6 +187,7 @@ TEST_F(SearchWindowTest, ClickPreviewsOneResultAndCountsSeveral)
     ASSERT_GE(row, 0);
 
     clickRow(row);
+    ASSERT_TRUE(previewSettled());
     EXPECT_TRUE(w()->preview()->imageBox()->isVisible());
     EXPECT_EQ(w()->preview()->imageBox()->pictureWidth(), 320);
     EXPECT_TRUE(w()->status()->text().startsWith(QStringLiteral("文件：") + at("one.png")))
@@ -249,6 +256,7 @@ TEST_F(SearchWindowTest, FilterLeavesTheBigPicturesAndShowsTheOneMeasuredLast)
     w()->dispatch(QStringLiteral("MunPicWMin"));
     EXPECT_EQ(launcher.limits().minWidth, 800);
     w()->dispatch(QStringLiteral("MunStartChooseall"));
+    ASSERT_TRUE(previewSettled());
 
     EXPECT_EQ(w()->results().paths(), (QStringList{at("wide.png"), at("readme.png")}));
     EXPECT_TRUE(w()->resultView()->isVisible());
@@ -397,6 +405,7 @@ TEST_F(SearchWindowTest, ShowsResultsAndAPreviewedPicture)
     ASSERT_EQ(w()->results().count(), 4);
     const int row = w()->results().paths().indexOf(at("假期/海滩.JPG"));
     clickRow(row);
+    ASSERT_TRUE(previewSettled());
     ImageBox *box = w()->preview()->imageBox();
     ASSERT_TRUE(box->isVisible());
     EXPECT_EQ(box->pictureWidth(), 1024);

@@ -13,6 +13,7 @@
 #include "imaging/viewer/viewercontroller.h"
 #include "tests/platform/scanner/sanetestconfig.h"
 #include "tests/support/scriptedprompter.h"
+#include "tests/support/waitfor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,10 +26,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProcess>
 #include <QScreen>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -92,14 +96,34 @@ protected:
         return p;
     }
 
-    // The file list's folder holds these files; the viewer opens the one at row.
+    // The file list's folder holds these files; the viewer opens the one at row and shows it.
     void openFromFolder(const QStringList &paths, int row)
+    {
+        startFromFolder(paths, row);
+        ASSERT_TRUE(settled());
+    }
+
+    // The same without waiting for the picture.
+    void startFromFolder(const QStringList &paths, int row)
     {
         folder.setStringList(paths);
         folderSelection.setCurrentIndex(folder.index(row, 0), QItemSelectionModel::ClearAndSelect);
         state.viewerFromFileList = true;
         state.viewerIndex = qint16(row);
         viewer->openFromMain(paths.at(row));
+    }
+
+    // Waits until the file opened last is on show.
+    bool settled() const
+    {
+        return waitFor([this] { return !viewer->preview()->isReading(); }, 60000);
+    }
+
+    // Runs a command that opens another file and waits until it is on show.
+    void step(const char *tool)
+    {
+        viewer->dispatch(QLatin1String(tool));
+        ASSERT_TRUE(settled()) << tool;
     }
 
     QImage shown() const { return rgb32(viewer->imageBox()->picture()); }
@@ -136,7 +160,9 @@ TEST_F(ViewerTest, SitsInAResizableSkinnedFrameWhoseCloseGoesBackToTheMainWindow
 
 TEST_F(ViewerTest, MaximiseButtonRestoresAndMaximisesButNotAMinimisedWindow)
 {
-    openFromFolder({write("a.png", gradient())}, 0);
+    // The picture is not looked at: no waiting for it, since the X server here has no window
+    // manager to keep a window maximised once its events are handled.
+    startFromFolder({write("a.png", gradient())}, 0);
     SkinnedFrame *frame = viewer->frame();
     ASSERT_TRUE(viewer->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(frame->maximizeValue(), 3);
@@ -164,6 +190,7 @@ TEST_F(ViewerTest, OpeningFromTheMainImageBoxShowsTheCurrentRowOfTheWallpaperLis
     state.viewerFromFileList = false;
     state.pictureModified = true;
     viewer->openFromMain(QString());
+    ASSERT_TRUE(settled());
     EXPECT_EQ(state.viewerIndex, 1);
     EXPECT_EQ(shown(), gradient());
     EXPECT_FALSE(state.pictureModified);
@@ -176,6 +203,7 @@ TEST_F(ViewerTest, OpeningFromTheWallpaperListLeavesTheMainWindow)
     state.viewerFromFileList = false;
     state.pictureModified = true;
     viewer->openFromMain(a);
+    ASSERT_TRUE(settled());
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_TRUE(mainShown);
     EXPECT_TRUE(state.pictureModified);
@@ -251,7 +279,7 @@ TEST_F(ViewerTest, UndoAfterSteppingOnBringsBackThePreviousFilesPicture)
     const QImage a = gradient();
     openFromFolder({write("a.png", a), write("b.png", solid(qRgb(9, 9, 9)))}, 0);
     viewer->dispatch(QStringLiteral("PicEdit16"));
-    viewer->dispatch(QStringLiteral("munNext"));
+    step("munNext");
     EXPECT_FALSE(state.pictureModified);
     EXPECT_EQ(shown(), solid(qRgb(9, 9, 9)));
     viewer->dispatch(QStringLiteral("munUndoL"));
@@ -351,19 +379,19 @@ TEST_F(ViewerTest, NextAndPreviousWalkTheListAndPastTheEndShowTheEndPage)
     const QString a = write("a.png", solid(qRgb(1, 1, 1)));
     const QString b = write("b.png", solid(qRgb(2, 2, 2)));
     openFromFolder({a, b}, 0);
-    viewer->dispatch(QStringLiteral("munNext"));
+    step("munNext");
     EXPECT_EQ(state.viewerIndex, 1);
     EXPECT_EQ(shown(), solid(qRgb(2, 2, 2)));
 
     state.pictureModified = true;
-    viewer->dispatch(QStringLiteral("munNext"));
+    step("munNext");
     EXPECT_EQ(state.viewerIndex, 2);
     EXPECT_FALSE(state.pictureModified);
     EXPECT_FALSE(viewer->imageBox()->isVisible());
     EXPECT_TRUE(viewer->preview()->browser()->isVisible());
     EXPECT_EQ(viewer->preview()->browser()->address(), QStringLiteral("About:已到达列表头或尾！"));
 
-    viewer->dispatch(QStringLiteral("munLast"));
+    step("munLast");
     EXPECT_EQ(state.viewerIndex, 1);
     EXPECT_TRUE(viewer->imageBox()->isVisible());
     EXPECT_EQ(shown(), solid(qRgb(2, 2, 2)));
@@ -373,7 +401,7 @@ TEST_F(ViewerTest, NextAndPreviousWalkTheListAndPastTheEndShowTheEndPage)
     wallpapers.setStringList({c, a});
     state.viewerFromFileList = false;
     state.viewerIndex = 0;
-    viewer->dispatch(QStringLiteral("munNext"));
+    step("munNext");
     EXPECT_EQ(shown(), solid(qRgb(1, 1, 1)));
 }
 
@@ -643,5 +671,105 @@ TEST_F(ViewerTest, PictureLargerThanTheWindowIsDraggedToShowTheRest)
     openFromFolder({write("big2.png", big)}, 0);
     EXPECT_EQ(viewer->imageBox()->grab().toImage().pixel(0, 0), placeColour(0, 0));
 }
+
+} // namespace
+
+namespace
+{
+
+// A photo of 100 megapixels, made once: the viewer decodes it whole, which takes a good while.
+QString largePicture()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("large.jpg"));
+        const int rc = QProcess::execute(QStringLiteral("gm"),
+                                         {QStringLiteral("convert"), QStringLiteral("-size"),
+                                          QStringLiteral("10000x10000"),
+                                          QStringLiteral("gradient:#406080-#c0a060"), p});
+        return rc == 0 ? p : QString();
+    }();
+    return path;
+}
+
+TEST_F(ViewerTest, ALargePictureIsReadWhileTheWindowGoesOn)
+{
+    const QString large = largePicture();
+    ASSERT_FALSE(large.isEmpty()) << "gm could not make the picture";
+    openFromFolder({write("small.png", gradient()), large}, 0);
+
+    int ticks = 0;
+    int ticksWhenShown = -1;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    QObject::connect(viewer->preview(), &PreviewPane::shown, [&] { ticksWhenShown = ticks; });
+    timer.start();
+    viewer->dispatch(QStringLiteral("munNext"));
+    ASSERT_TRUE(waitFor([&] { return ticksWhenShown >= 0; }, 60000));
+    EXPECT_GE(ticksWhenShown, 3) << "the command came back at once and the timer kept going";
+    EXPECT_EQ(viewer->imageBox()->pictureWidth(), 10000);
+    EXPECT_EQ(viewer->imageBox()->picture().width(), 10000) << "the viewer decodes it whole";
+    EXPECT_TRUE(viewer->status()->text().startsWith(QStringLiteral("文件：") + large));
+}
+
+TEST_F(ViewerTest, SteppingOnWhileAFileIsReadShowsTheNextFileOnly)
+{
+    const QString large = largePicture();
+    ASSERT_FALSE(large.isEmpty()) << "gm could not make the picture";
+    const QString b = write("b.png", solid(qRgb(2, 2, 2)));
+    startFromFolder({large, b}, 0);
+    step("munNext");
+    EXPECT_EQ(shown(), solid(qRgb(2, 2, 2)));
+
+    // The large picture comes last and is thrown away.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), solid(qRgb(2, 2, 2)));
+    EXPECT_TRUE(viewer->status()->text().startsWith(QStringLiteral("文件：") + b));
+    EXPECT_EQ(state.viewerIndex, 1);
+}
+
+struct PendingCommandCase {
+    const char *tool;
+    QImage picture; // of the file still being read
+    QImage result;
+};
+
+class ViewerPendingCommandTest : public ViewerTest,
+                                 public ::testing::WithParamInterface<PendingCommandCase>
+{
+};
+
+TEST_P(ViewerPendingCommandTest, ACommandWhileAFileIsReadActsOnThatFilesPicture)
+{
+    const PendingCommandCase &c = GetParam();
+    const QString next = write("next.png", c.picture);
+    openFromFolder({write("a.png", solid(qRgb(9, 9, 9))), next}, 0);
+    // Nothing runs the event loop in between: the next file is still being read when the
+    // command comes.
+    viewer->dispatch(QStringLiteral("munNext"));
+    ASSERT_TRUE(viewer->preview()->isReading());
+    viewer->dispatch(QLatin1String(c.tool));
+
+    EXPECT_EQ(shown(), c.result) << c.tool;
+    EXPECT_TRUE(viewer->status()->text().startsWith(QStringLiteral("文件：") + next))
+        << viewer->status()->text().toStdString();
+    viewer->dispatch(QStringLiteral("munUndoF"));
+    EXPECT_EQ(shown(), c.picture) << c.tool;
+}
+
+// 一团漆黑 of (255, 128, 16) is (254, 64, 1).
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ViewerPendingCommandTest,
+    ::testing::Values(
+        PendingCommandCase{"munLeftRight", gradient(7, 5), gradient(7, 5).mirrored(true, false)},
+        PendingCommandCase{"munUpDown", gradient(7, 5), gradient(7, 5).mirrored(false, true)},
+        PendingCommandCase{"PicEdit11", solid(qRgb(255, 128, 16)), solid(qRgb(254, 64, 1))}),
+    [](const ::testing::TestParamInfo<PendingCommandCase> &info) {
+        return std::string(info.param.tool);
+    });
 
 } // namespace
