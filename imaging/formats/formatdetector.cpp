@@ -227,8 +227,11 @@ FormatDetector::Kind FormatDetector::detect(const QByteArray &head, const QByteA
     // A Targa's header is no mark; the name says it, and the header must fit.
     if (suffix == "tga" && !otherMark(in, false) && targaHeader(in))
         return Kind::Targa;
-    if (otherMark(in, true))
+    if (otherMark(in, false))
         return Kind::None;
+    // Four bytes of an icon's header may also start a picture without a mark; then only its name
+    // tells it.
+    const bool iconLike = otherMark(in, true);
     if (DibReader::recognisesHeaderless(head))
         return Kind::Dib;
     if (GemImgReader::recognises(head))
@@ -243,13 +246,15 @@ FormatDetector::Kind FormatDetector::detect(const QByteArray &head, const QByteA
         }
         return confirm(kind, all, suffix);
     };
-    if (fileSize == HrzBytes && fits(Kind::Hrz))
+    auto named = [&](const char *name) { return !iconLike || suffix == name; };
+    if (fileSize == HrzBytes && named("hrz") && fits(Kind::Hrz))
         return Kind::Hrz;
-    if (cutHeader(in) && fits(Kind::Cut))
+    if (cutHeader(in) && named("cut") && fits(Kind::Cut))
         return Kind::Cut;
-    if (artHeader(in) && (fileSize == artBytes(in) || suffix == "art") && fits(Kind::Art))
+    if (artHeader(in) && named("art") && (fileSize == artBytes(in) || suffix == "art") &&
+        fits(Kind::Art))
         return Kind::Art;
-    if (macPaintVersion(in, 0) && fileSize > 512 && fits(Kind::MacPaint))
+    if (macPaintVersion(in, 0) && named("mac") && fileSize > 512 && fits(Kind::MacPaint))
         return Kind::MacPaint;
     return Kind::None;
 }

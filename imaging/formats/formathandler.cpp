@@ -25,12 +25,20 @@ QByteArray suffixOf(QIODevice *device, const QByteArray &hint)
     return hint.toLower();
 }
 
+// What is left on the device, at most count bytes. QIODevice makes room for as many bytes as
+// asked before it reads, so never more are asked than the device holds.
+qint64 available(QIODevice *device, qint64 count)
+{
+    const qint64 left =
+        device->isSequential() ? device->bytesAvailable() : device->size() - device->pos();
+    return std::clamp<qint64>(std::min(count, left), 0, MaxFileBytes);
+}
+
 QByteArray peek(QIODevice *device, qint64 count)
 {
     if (!device)
         return {};
-    const qint64 size = device->isSequential() ? count : device->size() - device->pos();
-    return device->peek(std::clamp<qint64>(std::min(count, size), 0, MaxFileBytes));
+    return device->peek(available(device, count));
 }
 
 } // namespace
@@ -73,7 +81,7 @@ bool FormatHandler::read(QImage *image)
     const FormatDetector::Kind k = kind();
     if (k == FormatDetector::Kind::None || !image)
         return false;
-    const QByteArray bytes = device()->read(MaxFileBytes);
+    const QByteArray bytes = device()->read(available(device(), MaxFileBytes));
     // One picture a file: a second read finds nothing.
     m_kind = FormatDetector::Kind::None;
     *image = FormatReader::read(k, bytes);

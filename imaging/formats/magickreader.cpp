@@ -40,7 +40,9 @@ void initialiseOnce()
         SetWarningHandler(quiet);
         SetErrorHandler(quiet);
         MagickSetConfirmAccessHandler(confirmAccess);
-        SetMagickResourceLimit(PixelsResource, PictureLimit::MaxPixels);
+        // The picture limit is checked here against the size a ping finds; GraphicsMagick's own
+        // pixel limit would fail the ping and hide the size a header claims.
+        SetMagickResourceLimit(PixelsResource, qint64(1) << 40);
         // Sixteen bits a sample while decoding: eight bytes a pixel, in memory only.
         SetMagickResourceLimit(MemoryResource, PictureLimit::MaxPixels * 8 + (64 << 20));
         SetMagickResourceLimit(MapResource, PictureLimit::MaxPixels * 8 + (64 << 20));
