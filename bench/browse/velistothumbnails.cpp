@@ -18,11 +18,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QListView>
 #include <QSet>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <memory>
 
 namespace
@@ -72,15 +75,19 @@ int view(const QString &root, int size, const QString &folder, const QString &sh
     QSet<QString> failed;
     QObject::connect(loader, &ThumbnailLoader::failed,
                      [&](const QString &path) { failed.insert(path); });
+    // The pictures on screen, or -1 while one of them still shows its icon. The icon view lays
+    // items out row by row, so the walk ends below the screen.
     const auto allShown = [&] {
         QAbstractItemModel *model = list->model();
         const QRect screen = list->viewport()->rect();
         int shown = 0;
         for (int row = 0; row < model->rowCount(); ++row) {
             const QModelIndex index = model->index(row, 0);
+            const QRect at = list->visualRect(index);
+            if (at.top() > screen.bottom())
+                break;
             const QString path = files.listItem(row + 1);
-            if (!ThumbnailMaker::isPicture(path) || failed.contains(path) ||
-                !list->visualRect(index).intersects(screen))
+            if (!ThumbnailMaker::isPicture(path) || failed.contains(path) || !at.intersects(screen))
                 continue;
             if (index.data(Qt::DecorationRole).typeId() != QMetaType::QPixmap)
                 return -1;
@@ -88,11 +95,33 @@ int view(const QString &root, int size, const QString &folder, const QString &sh
         }
         return shown;
     };
-    // The event loop's pauses, seen by a timer that wants to run every millisecond.
+    // Waits without spinning until done() holds, asked at every thumbnail answered.
+    QEventLoop loop;
+    const auto waitUntil = [&](const std::function<bool()> &done) {
+        if (done())
+            return;
+        const auto check = [&] {
+            if (done())
+                loop.quit();
+        };
+        const auto a = QObject::connect(loader, &ThumbnailLoader::ready, &loop, check);
+        const auto b = QObject::connect(loader, &ThumbnailLoader::failed, &loop, check);
+        QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(a);
+        QObject::disconnect(b);
+    };
+    // The event loop's pauses, seen by a timer that wants to run every millisecond, and the
+    // window thread's own work (time on the processor, not waiting).
     QElapsedTimer beat;
     qint64 longest = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { longest = qMax(longest, beat.restart()); });
+    const auto worked = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
     QCoreApplication::processEvents();
     double firstAt = -1;
     QElapsedTimer timer;
@@ -105,24 +134,29 @@ int view(const QString &root, int size, const QString &folder, const QString &sh
     for (const char *visit : {"shown", "come back to"}) {
         firstAt = -1;
         longest = 0;
+        const double workedBefore = worked();
         timer.start();
         files.setCurrentFolder(folder);
         const double listed = timer.nsecsElapsed() / 1e6;
         beat.start();
         ticker.start(1);
-        while ((shown = allShown()) < 0 && timer.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitUntil([&] { return (shown = allShown()) >= 0; });
         const double ms = timer.nsecsElapsed() / 1e6;
-        ticker.stop();
         if (!shot.isEmpty() && !files.grab().save(shot))
             std::fprintf(stderr, "view: cannot write %s\n", qPrintable(shot));
         std::printf("%s: %d thumbnails on screen in %.1f ms (folder listed in %.1f ms, the first "
                     "thumbnail there at %.1f ms); the event loop stood still %lld ms at most\n",
                     visit, shown, ms, listed, firstAt, qlonglong(longest));
+        // The rest of the folder fills in below; the window is to answer all the while.
+        waitUntil([&] { return !loader->isBusy(); });
+        ticker.stop();
+        std::printf("    the whole folder in %.1f ms, the window's thread working %.1f ms of it; "
+                    "the event loop stood still %lld ms at most\n",
+                    timer.nsecsElapsed() / 1e6, worked() - workedBefore, qlonglong(longest));
+        std::fflush(stdout);
         files.setCurrentFolder(QFileInfo(folder).path());
-        timer.start();
-        while (timer.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     return shown < 0 ? 1 : 0;
 }
