@@ -29,12 +29,10 @@ bool FolderModel::setFolder(const QString &path)
     if (!dir.exists() || !dir.isReadable())
         return false;
     beginResetModel();
-    const QString folder = dir.absolutePath();
-    if (folder != m_folder)
-        clearThumbnails();
-    else
-        thumbnailsOutdated();
-    m_folder = folder;
+    // Thumbnails in memory stay shown (a folder come back to shows them at once) until the
+    // loader has looked at the files again.
+    thumbnailsOutdated();
+    m_folder = dir.absolutePath();
     m_items = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
                                 QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
     m_rows.clear();

@@ -60,8 +60,9 @@ private:
     QList<bool> m_pictures;
     std::unique_ptr<FileIcons> m_icons;
     bool m_thumbnailsShown = false;
-    // Bounded: a folder of thousands of photos would hold their thumbnails otherwise; one that
-    // went while on screen is asked for again (the disk cache has it).
+    // By path, across folders, bounded: a folder of thousands of photos would hold their
+    // thumbnails otherwise; one that went while on screen is asked for again (the disk cache
+    // has it).
     QCache<QString, QPixmap> m_thumbnails;
     QSet<QString> m_asked; // answered, with a thumbnail or without
     QSet<QString> m_none;
