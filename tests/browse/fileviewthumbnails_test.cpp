@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWheelEvent>
 #include <QtMath>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -209,4 +210,42 @@ TEST_F(FileViewThumbnails, LeavingAFolderDropsWhatItAskedFor)
             cache.thumbnailPath(ThumbnailCache::source(p).uri, ThumbnailCache::Flavor::Normal));
     EXPECT_LE(made, before + 2 * QThread::idealThreadCount());
     EXPECT_LT(made, paths.size() / 2);
+}
+
+TEST_F(FileViewThumbnails, LargerIconsShowTheLargeThumbnails)
+{
+    const QString here = folder(QStringLiteral("sizes"));
+    const QString photo = here + QStringLiteral("/photo.jpg");
+    ASSERT_TRUE(writePicture(photo, QSize(1600, 1600), Qt::darkGreen));
+    ASSERT_TRUE(showFolder(here));
+    const ThumbnailCache cache;
+    const QByteArray uri = ThumbnailCache::source(photo).uri;
+    ASSERT_TRUE(waitFor([&] { return hasThumbnail(photo) && !loader()->isBusy(); }, 20000));
+    EXPECT_TRUE(QFileInfo::exists(cache.thumbnailPath(uri, ThumbnailCache::Flavor::Normal)));
+    EXPECT_FALSE(QFileInfo::exists(cache.thumbnailPath(uri, ThumbnailCache::Flavor::Large)));
+
+    // Ctrl and the wheel step the icons up until they are larger than a normal thumbnail.
+    const int before = view->iconViewSize();
+    for (int step = 0; step < 3; ++step) {
+        QWheelEvent wheel(QPointF(10, 10), list()->viewport()->mapToGlobal(QPointF(10, 10)),
+                          QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list()->viewport(), &wheel);
+    }
+    ASSERT_GT(view->iconViewSize(), before);
+    ASSERT_GT(view->iconViewSize() * list()->devicePixelRatioF(), 128);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return hasThumbnail(photo) && !loader()->isBusy() &&
+                   QFileInfo::exists(cache.thumbnailPath(uri, ThumbnailCache::Flavor::Large));
+        },
+        20000));
+    const int side = qCeil(view->iconViewSize() * list()->devicePixelRatioF());
+    const QImage shown = decoration(photo).value<QPixmap>().toImage();
+    EXPECT_EQ(shown.size(), QSize(side, side));
+    // The picture fills its square but for the margin: drawn from the large thumbnail, not
+    // from the normal one scaled up.
+    EXPECT_EQ(QImage(cache.thumbnailPath(uri, ThumbnailCache::Flavor::Large)).size(),
+              QSize(256, 256));
+    EXPECT_NEAR(shown.pixelColor(10, side / 2).green(), QColor(Qt::darkGreen).green(), 12);
 }
