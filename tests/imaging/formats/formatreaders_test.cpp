@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QtEndian>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -108,9 +109,14 @@ TEST(IlbmReader, ReadsChunkyPbm)
     form.planes = 8;
     form.colours = table(256);
     form.chunky = true;
-    const QString diff = firstDifference(IlbmReader::read(FormatBytes::ilbm(form, value)), size,
-                                         [&](int x, int y) { return colourOf(int(value(x, y))); });
-    EXPECT_TRUE(diff.isEmpty()) << qPrintable(diff);
+    // Rows padded to an even length, packed or plain.
+    for (const bool packed : {true, false}) {
+        form.packed = packed;
+        const QString diff =
+            firstDifference(IlbmReader::read(FormatBytes::ilbm(form, value)), size,
+                            [&](int x, int y) { return colourOf(int(value(x, y))); });
+        EXPECT_TRUE(diff.isEmpty()) << (packed ? "packed: " : "plain: ") << qPrintable(diff);
+    }
 }
 
 TEST(IlbmReader, WithoutAColourMapShowsGreys)
@@ -348,6 +354,14 @@ TEST(DibReader, PutsTheMissingFileHeaderInFront)
     const QString diff = firstDifference(DibReader::read(bytes), size,
                                          [&](int x, int y) { return colourOf(int(value(x, y))); });
     EXPECT_TRUE(diff.isEmpty()) << qPrintable(diff);
+    // Stored top row first: a negative height.
+    QByteArray topDown = bytes;
+    qToLittleEndian<qint32>(-size.height(), topDown.data() + 8);
+    EXPECT_EQ(DibReader::size(topDown), size);
+    const QString flipped = firstDifference(DibReader::read(topDown), size, [&](int x, int y) {
+        return colourOf(int(value(x, size.height() - 1 - y)));
+    });
+    EXPECT_TRUE(flipped.isEmpty()) << "top down: " << qPrintable(flipped);
     EXPECT_FALSE(DibReader::recognisesHeaderless(QByteArray("BM") + bytes));
     EXPECT_FALSE(DibReader::recognisesHeaderless(QByteArray(64, 'x')));
 }
@@ -420,6 +434,15 @@ INSTANTIATE_TEST_SUITE_P(Detector, FormatsWithoutAMark,
                          [](const testing::TestParamInfo<NoMark> &info) {
                              return std::string(info.param.format);
                          });
+
+TEST(FormatDetector, TakesOnlySixBitSamplesForHrzWithoutItsName)
+{
+    const QByteArray bytes(256 * 240 * 3, char(0xc0));
+    auto whole = [&bytes] { return bytes; };
+    const QByteArray head = bytes.left(FormatDetector::HeadBytes);
+    EXPECT_EQ(FormatDetector::detect(head, {}, bytes.size(), whole), Kind::None);
+    EXPECT_EQ(FormatDetector::detect(head, "hrz", bytes.size(), whole), Kind::Hrz);
+}
 
 TEST(FormatDetector, LeavesQtsFormatsToQt)
 {
