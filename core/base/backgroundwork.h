@@ -21,11 +21,15 @@
 // A job that throws hands its exception to the caller in place of its result. Dropping the work
 // cancels it: jobs not yet started are not started, and those in flight are waited for (they
 // may use what the caller lent them) and their results thrown away.
+//
+// With `ahead`, that many more jobs wait in line beyond those running, so that a thread done
+// with one goes straight on to the next while the caller is still busy with a result.
 template <typename R> class BackgroundWork
 {
 public:
-    BackgroundWork(int count, std::function<R(int)> job, int threads = QThread::idealThreadCount())
-        : m_count(count), m_job(std::move(job))
+    BackgroundWork(int count, std::function<R(int)> job, int threads = QThread::idealThreadCount(),
+                   int ahead = 0)
+        : m_count(count), m_ahead(qMax(0, ahead)), m_job(std::move(job))
     {
         m_pool.setMaxThreadCount(qMax(1, threads));
     }
@@ -42,8 +46,9 @@ public:
     // The result of job i; call with i = 0, 1, 2, ... in turn. Throws what job i threw.
     R take(int i)
     {
-        // Keep as many jobs running as there are threads, counting the one taken now.
-        while (m_submitted < m_count && m_submitted < i + m_pool.maxThreadCount()) {
+        // Keep as many jobs running as there are threads, counting the one taken now, and the
+        // jobs ahead in line.
+        while (m_submitted < m_count && m_submitted < i + m_pool.maxThreadCount() + m_ahead) {
             const int n = m_submitted++;
             m_pool.start([this, n] { runJob(n); });
         }
@@ -103,6 +108,7 @@ private:
     }
 
     const int m_count;
+    const int m_ahead;
     std::function<R(int)> m_job;
     int m_submitted = 0;
     std::mutex m_mutex;

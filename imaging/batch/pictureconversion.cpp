@@ -27,9 +27,11 @@ PictureConversion::run(const QStringList &paths, const QString &tag, const JpegO
                        const std::optional<ConversionRules::Resize> &resize)
 {
     const MemoryReuse reuse;
+    // A worker per core, and two files in line so that a worker never waits for this thread.
     const int threads = QThread::idealThreadCount();
-    // A block for each picture being made, one for the picture shown and one on its way there.
-    PictureBuffers buffers(threads + 2);
+    const int ahead = 2;
+    // A block for each picture being made or waiting here, and one for the picture shown.
+    PictureBuffers buffers(threads + ahead + 1);
     const bool keepPictures = bool(showPicture);
     auto prepare = [&paths, &options, &resize, &buffers, keepPictures](int i) {
         Prepared p;
@@ -59,7 +61,7 @@ PictureConversion::run(const QStringList &paths, const QString &tag, const JpegO
 
     Outcome outcome;
     const int count = int(paths.size());
-    BackgroundWork<Prepared> work(count, prepare, threads);
+    BackgroundWork<Prepared> work(count, prepare, threads, ahead);
     for (int i = 0; i < count; ++i) {
         Prepared p = work.take(i);
         const QString target = BatchTarget::path(paths.at(i), tag);

@@ -122,3 +122,25 @@ TEST(BackgroundWork, TimersRunWhileTheCallerWaits)
         BackgroundWork<bool>::run([&] { return sleepUntil([&] { return fired.load(); }); });
     EXPECT_TRUE(seen);
 }
+
+TEST(BackgroundWork, JobsAheadInLineGoOnWhileTheCallerIsBusy)
+{
+    constexpr int count = 5;
+    std::atomic<int> finished[count] = {};
+    BackgroundWork<int> work(
+        count,
+        [&](int i) {
+            finished[i] = 1;
+            return i;
+        },
+        1, 2);
+    EXPECT_EQ(work.take(0), 0);
+    // The one thread goes on with the two jobs in line without being asked again, and no
+    // further.
+    EXPECT_TRUE(sleepUntil([&] { return finished[2].load() != 0; }));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(finished[1].load(), 1);
+    EXPECT_EQ(finished[3].load(), 0);
+    for (int i = 1; i < count; ++i)
+        EXPECT_EQ(work.take(i), i);
+}
