@@ -10,7 +10,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QGuiApplication>
 #include <QPromise>
 #include <QScreen>
 #include <QThreadPool>
@@ -26,15 +25,6 @@ bool isOneOf(const QString &extension, std::initializer_list<const char *> names
         if (extension == QLatin1String(n))
             return true;
     return false;
-}
-
-// Nothing larger than the screen is worth decoding for a preview.
-QSize decodeLimit()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return {};
-    return screen->size() * screen->devicePixelRatio();
 }
 
 } // namespace
@@ -82,23 +72,24 @@ void PreviewPane::open(const QString &path)
     }
     // The end of the viewer's list: nothing to read.
     if (path.isEmpty()) {
-        present(path, PictureLoader::Result());
+        present(path, QSize(), PictureLoader::Result());
         Q_EMIT shown();
         return;
     }
-    read({path, m_kind == Kind::Viewer ? QSize() : decodeLimit(), false, m_generation});
+    read({path, decodeLimit(), Purpose::Preview, m_generation});
 }
 
 void PreviewPane::openPicture(const QString &path)
 {
     supersede();
-    read({path, m_kind == Kind::Viewer ? QSize() : decodeLimit(), true, m_generation});
+    read({path, decodeLimit(), Purpose::Picture, m_generation});
 }
 
 void PreviewPane::supersede()
 {
     ++m_generation;
     m_queued.reset();
+    m_shownPath.clear();
     if (m_pending) {
         m_pending.reset();
         settled();
@@ -145,18 +136,70 @@ void PreviewPane::readingEnded(const Request &request, const PictureLoader::Resu
     --m_reads;
     if (m_pending && m_pending->generation == request.generation) {
         m_pending.reset();
-        if (request.pictureOnly)
-            presentPictureOnly(picture);
-        else
-            present(request.path, picture);
+        switch (request.purpose) {
+        case Purpose::Preview:
+            present(request.path, request.limit, picture);
+            break;
+        case Purpose::Picture:
+            if (presentPicture(request.path, request.limit, picture)) {
+                // The picture would stay behind a page or a movie shown before.
+                m_player->hide();
+                m_browser->hide();
+            }
+            break;
+        case Purpose::Sharpen:
+            presentPicture(request.path, request.limit, picture);
+            break;
+        }
         settled();
-        Q_EMIT shown();
+        if (request.purpose != Purpose::Sharpen)
+            Q_EMIT shown();
     }
     if (m_queued && m_reads < 2) {
         const Request next = *m_queued;
         m_queued.reset();
         startReading(next);
     }
+    sharpenIfEnlarged();
+}
+
+QSize PreviewPane::decodeLimit() const
+{
+    // The viewer edits the picture at its own size.
+    if (m_kind == Kind::Viewer)
+        return {};
+    // Nothing larger than the area the picture is fitted into, nor than the screen, is worth
+    // decoding: the smaller the size asked, the quicker a JPEG is read.
+    const QScreen *screen = this->screen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    QSize limit = screen ? screen->size() * ratio : QSize();
+    if (boundingBox) {
+        const QSizeF bound = boundingBox();
+        const QSize area =
+            QSize(Twips::toPixels(bound.width()), Twips::toPixels(bound.height())) * ratio;
+        if (!area.isEmpty())
+            limit = limit.isValid() ? limit.boundedTo(area) : area;
+    }
+    return limit;
+}
+
+void PreviewPane::sharpenIfEnlarged()
+{
+    if (m_kind == Kind::Viewer || m_pending || m_shownPath.isEmpty() || !m_box->hasPicture())
+        return;
+    const QSize decoded = m_box->picture().size();
+    const QSize own(m_box->pictureWidth(), m_box->pictureHeight());
+    // Read again only when the box now shows the picture larger than it was decoded, and a
+    // larger size would be decoded for it now.
+    const QSize limit = decodeLimit();
+    const bool enlarged =
+        m_box->width() > decoded.width() + 1 || m_box->height() > decoded.height() + 1;
+    const bool larger = !limit.isValid() || limit.width() > m_shownLimit.width() ||
+                        limit.height() > m_shownLimit.height();
+    if (decoded == own || !enlarged || !larger)
+        return;
+    ++m_generation;
+    read({m_shownPath, limit, Purpose::Sharpen, m_generation});
 }
 
 void PreviewPane::settled()
@@ -182,23 +225,27 @@ void PreviewPane::put(const QImage &picture, QSize pictureSize)
     m_putting = true;
     m_box->setPicture(picture, pictureSize);
     m_putting = false;
+    m_shownPath.clear();
 }
 
-void PreviewPane::presentPictureOnly(const PictureLoader::Result &picture)
+bool PreviewPane::presentPicture(const QString &path, QSize limit,
+                                 const PictureLoader::Result &picture)
 {
     if (picture.status != PictureLoader::Status::Ok)
-        return;
+        return false;
     put(picture.image, picture.pictureSize);
-    // The picture would stay behind a page or a movie shown before.
-    m_player->hide();
-    m_browser->hide();
+    m_shownPath = path;
+    m_shownLimit = limit;
     fitPicture();
+    return true;
 }
 
-void PreviewPane::present(const QString &path, const PictureLoader::Result &picture)
+void PreviewPane::present(const QString &path, QSize limit, const PictureLoader::Result &picture)
 {
     if (picture.status == PictureLoader::Status::Ok) {
         put(picture.image, picture.pictureSize);
+        m_shownPath = path;
+        m_shownLimit = limit;
         if (m_kind == Kind::Viewer) {
             m_box->show();
             m_browser->hide();
@@ -303,4 +350,5 @@ void PreviewPane::layOut()
     m_player->setGeometry(0, 0, width(), height());
     m_browser->setGeometry(0, 0, width(), height());
     fitPicture();
+    sharpenIfEnlarged();
 }

@@ -69,10 +69,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // What a read is for: the preview routine, a picture alone, or the picture on show again
+    // at a larger size, the area having grown.
+    enum class Purpose { Preview, Picture, Sharpen };
     struct Request {
         QString path;
         QSize limit;
-        bool pictureOnly = false;
+        Purpose purpose = Purpose::Preview;
         quint64 generation = 0;
     };
 
@@ -80,8 +83,10 @@ private:
     void read(const Request &request);
     void startReading(const Request &request);
     void readingEnded(const Request &request, const PictureLoader::Result &picture);
-    void present(const QString &path, const PictureLoader::Result &picture);
-    void presentPictureOnly(const PictureLoader::Result &picture);
+    void present(const QString &path, QSize limit, const PictureLoader::Result &picture);
+    bool presentPicture(const QString &path, QSize limit, const PictureLoader::Result &picture);
+    QSize decodeLimit() const;
+    void sharpenIfEnlarged();
     void settled();
     void put(const QImage &picture, QSize pictureSize);
     void layOut();
@@ -98,5 +103,8 @@ private:
     std::optional<Request> m_queued;  // waits for one of this pane's reads to end
     int m_reads = 0;                  // under way, superseded ones included
     bool m_putting = false;
+    // The file whose picture is on show and the size it was decoded for.
+    QString m_shownPath;
+    QSize m_shownLimit;
     QEventLoop *m_waiting = nullptr;
 };

@@ -119,6 +119,29 @@ TEST_F(PreviewTest, LargeJpegIsDecodedSmallButDescribedAtFullSize)
     EXPECT_TRUE(status.contains(QLatin1String("6000*4000")));
 }
 
+TEST_F(PreviewTest, APictureDecodedForASmallAreaIsReadAgainWhenTheAreaGrows)
+{
+    const double perPx = Twips::perPixel();
+    QImage img(2000, 1000, QImage::Format_RGB32);
+    img.fill(Qt::darkMagenta);
+    ASSERT_TRUE(img.save(path("wide.jpg"), "JPEG"));
+    QSizeF bound(200 * perPx, 100 * perPx);
+    auto p = pane(PreviewPane::Kind::Main);
+    p->boundingBox = [&bound] { return bound; };
+    openAndWait(*p, path("wide.jpg"));
+    ASSERT_EQ(p->imageBox()->size(), QSize(200, 100));
+    EXPECT_LE(p->imageBox()->picture().width(), 250) << "decoded for the small area";
+
+    status = QStringLiteral("untouched");
+    bound = QSizeF(1000 * perPx, 500 * perPx);
+    p->resize(1100, 600);
+    ASSERT_TRUE(waitFor([&] { return p->imageBox()->picture().width() >= 1000; }, 30000))
+        << "still decoded at " << p->imageBox()->picture().width();
+    EXPECT_EQ(p->imageBox()->size(), QSize(1000, 500));
+    EXPECT_EQ(p->imageBox()->pictureWidth(), 2000);
+    EXPECT_EQ(status, QStringLiteral("untouched")) << "the description stays";
+}
+
 TEST_F(PreviewTest, MovieGoesToThePlayer)
 {
     const int rc = QProcess::execute(
