@@ -1,5 +1,6 @@
 #include "optionschooser.h"
 
+#include "core/base/backgroundwork.h"
 #include "core/base/prompter.h"
 #include "imaging/pictureloader.h"
 
@@ -60,7 +61,10 @@ std::optional<QString> OptionsChooser::choosePicture(const QString &current) con
     const std::optional<QString> path = chooseFile(current);
     if (!path)
         return std::nullopt;
-    const PictureLoader::Result picture = PictureLoader::load(*path, m_hooks.pictureLimit);
+    // Read on another thread: a large picture would freeze the window meanwhile.
+    const QSize limit = m_hooks.pictureLimit;
+    const PictureLoader::Result picture = BackgroundWork<PictureLoader::Result>::run(
+        [&path, limit] { return PictureLoader::load(*path, limit); });
     if (picture.status != PictureLoader::Status::Ok) {
         m_prompter.message(cannotOpenMessage());
         return QString();
