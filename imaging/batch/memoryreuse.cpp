@@ -20,9 +20,9 @@ MemoryReuse::MemoryReuse()
     if (count++ > 0)
         return;
 #if defined(__GLIBC__)
-    // The values glibc's own adjustment reaches once it has seen a block of 32 MiB freed: blocks
-    // up to that size come from the heap, and up to twice that stays free at its top. Set
-    // once, they hold for the process; the end of each use gives back what is free.
+    // The values glibc's own adjustment reaches once it has seen a block of 32 MiB freed. Set
+    // once, they hold for the process (the adjustment stops); the end of each use gives back
+    // what is free.
     static const bool set = [] {
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
         mallopt(M_TRIM_THRESHOLD, 64 << 20);
