@@ -75,11 +75,12 @@ bool PngText::read(const QByteArray &png, QMap<QByteArray, QByteArray> *texts, q
         return false;
     qsizetype at = Signature.size();
     while (at < png.size()) {
-        if (png.size() - at < 12)
+        // A file that ends inside a chunk tells nothing, not even the texts before.
+        if (png.size() - at < 12 || bigEndian(png, at) > quint32(png.size() - at - 12)) {
+            texts->clear();
             return false;
+        }
         const quint32 length = bigEndian(png, at);
-        if (length > quint32(png.size() - at - 12))
-            return false;
         const QByteArray type = png.mid(at + 4, 4);
         const QByteArray data = png.mid(at + 8, length);
         at += 12 + qsizetype(length);

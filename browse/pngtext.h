@@ -16,9 +16,9 @@ public:
     // no PNG file. Keys are 1 to 79 Latin-1 characters, values Latin-1 without NUL.
     static QByteArray withText(const QByteArray &png, const Entries &entries);
 
-    // The texts of tEXt, zTXt and iTXt chunks by key (the first of a key wins); false when png
-    // is no PNG file or a chunk runs past its end. A compressed text longer than maxText is
-    // left out rather than inflated.
+    // The texts of tEXt, zTXt and iTXt chunks by key (the first of a key wins); false (and no
+    // texts) when png is no PNG file or a chunk runs past its end. A compressed text longer than
+    // maxText is left out rather than inflated.
     static bool read(const QByteArray &png, QMap<QByteArray, QByteArray> *texts,
                      qsizetype maxText = 64 * 1024);
 };
