@@ -72,6 +72,35 @@ bool targaHeader(const ByteReader &in)
     return in.size() >= 18 && mapOk && typeOk && bitsOk && in.le16(12) > 0 && in.le16(14) > 0;
 }
 
+// A Targa read to its end: the colour map, then the pixels plain or as run-length packets,
+// covering width x height exactly; the file ends there or in the TGA 2 footer.
+bool targaFits(const ByteReader &in)
+{
+    if (!targaHeader(in))
+        return false;
+    const uint type = in.u8(2);
+    const qint64 mapBytes = in.u8(1) ? qint64(in.le16(5)) * ((in.u8(7) + 7) / 8) : 0;
+    const qint64 pixelBytes = (in.u8(16) + 7) / 8;
+    const qint64 pixels = qint64(in.le16(12)) * in.le16(14);
+    if ((in.u8(1) == 1) != (type == 1 || type == 9))
+        return false;
+    qint64 at = 18 + in.u8(0) + mapBytes;
+    if (type < 9) {
+        at += pixels * pixelBytes;
+    } else {
+        for (qint64 covered = 0; covered < pixels && at < in.size();) {
+            const uint packet = in.u8(at++);
+            const qint64 count = (packet & 0x7f) + 1;
+            at += packet & 0x80 ? pixelBytes : count * pixelBytes;
+            covered += count;
+            if (covered > pixels)
+                return false;
+        }
+    }
+    const qint64 footer = in.size() - 18;
+    return at == in.size() || (at <= footer && in.matches(footer + 8, "TRUEVISION-XFILE.\0", 18));
+}
+
 bool cutHeader(const ByteReader &in)
 {
     return in.size() >= 8 && in.le16(0) > 0 && in.le16(2) > 0 && in.le16(4) == 0;
@@ -171,6 +200,8 @@ bool confirm(Kind kind, const QByteArray &bytes, const QByteArray &suffix)
                 return false;
         return true;
     }
+    case Kind::Targa:
+        return targaFits(in);
     case Kind::Cut: {
         bool exact = false;
         const int rows = cutRows(in, &exact);
@@ -256,6 +287,10 @@ FormatDetector::Kind FormatDetector::detect(const QByteArray &head, const QByteA
         return Kind::Art;
     if (macPaintVersion(in, 0) && named("mac") && fileSize > 512 && fits(Kind::MacPaint))
         return Kind::MacPaint;
+    // A Targa whose name does not say so, as the batch jobs read it from memory. The plain
+    // true-colour kind starts as a cursor does; its exact length tells it apart.
+    if (targaHeader(in) && fits(Kind::Targa))
+        return Kind::Targa;
     return Kind::None;
 }
 

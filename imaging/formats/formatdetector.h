@@ -4,10 +4,9 @@
 #include <functional>
 
 // Which of the formats read here a file holds, by its content. Formats with a mark of their own
-// are told by it; the four without one (DR Halo CUT, MacPaint, PFS ART, HRZ) only when the whole
-// content fits the layout, and when it fits only in part (damaged or with bytes after the
-// end) only when the name's suffix names that format too. Targa, whose header is no mark, is
-// taken when the suffix says so or the file ends in the TGA 2 footer.
+// are told by it; the five without one (DR Halo CUT, MacPaint, PFS ART, HRZ, Targa) only when
+// the whole content fits the layout, and when it fits only in part (damaged or with bytes after
+// the end) only when the name's suffix names that format too.
 class FormatDetector
 {
 public:

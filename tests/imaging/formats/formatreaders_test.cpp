@@ -430,7 +430,8 @@ TEST_P(FormatsWithoutAMark, AreToldByTheirWholeContent)
 
 INSTANTIATE_TEST_SUITE_P(Detector, FormatsWithoutAMark,
                          testing::Values(NoMark{"cut", Kind::Cut}, NoMark{"art", Kind::Art},
-                                         NoMark{"hrz", Kind::Hrz}, NoMark{"mac", Kind::MacPaint}),
+                                         NoMark{"hrz", Kind::Hrz}, NoMark{"mac", Kind::MacPaint},
+                                         NoMark{"tga", Kind::Targa}),
                          [](const testing::TestParamInfo<NoMark> &info) {
                              return std::string(info.param.format);
                          });
@@ -442,6 +443,21 @@ TEST(FormatDetector, TakesOnlySixBitSamplesForHrzWithoutItsName)
     const QByteArray head = bytes.left(FormatDetector::HeadBytes);
     EXPECT_EQ(FormatDetector::detect(head, {}, bytes.size(), whole), Kind::None);
     EXPECT_EQ(FormatDetector::detect(head, "hrz", bytes.size(), whole), Kind::Hrz);
+}
+
+TEST(FormatDetector, WalksTheRunsOfACodedTarga)
+{
+    const QByteArray bytes = kept(QStringLiteral("targa-rle.tga"));
+    ASSERT_EQ(bytes.at(2), 10);
+    auto whole = [&bytes] { return bytes; };
+    EXPECT_EQ(
+        FormatDetector::detect(bytes.left(FormatDetector::HeadBytes), {}, bytes.size(), whole),
+        Kind::Targa);
+    const QByteArray longer = bytes + QByteArray(5, '\0');
+    auto more = [&longer] { return longer; };
+    EXPECT_EQ(
+        FormatDetector::detect(longer.left(FormatDetector::HeadBytes), {}, longer.size(), more),
+        Kind::None);
 }
 
 TEST(FormatDetector, LeavesQtsFormatsToQt)

@@ -73,11 +73,6 @@ TEST_P(PictureFormats, ReadsFromMemoryWithoutAName)
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();
     QString why;
-    // A Targa's header is no mark: without its name it is not told from other bytes.
-    if (GetParam() == "tga") {
-        EXPECT_TRUE(image.isNull());
-        return;
-    }
     EXPECT_TRUE(PictureFixtures::matches(image, f, &why)) << qPrintable(why);
 }
 
