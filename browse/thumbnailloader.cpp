@@ -2,6 +2,7 @@
 
 #include "thumbnailmaker.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 namespace
@@ -102,22 +103,43 @@ void ThumbnailLoader::work()
             m_shared->queue.pop_front();
             m_shared->inHand.insert(job.path);
         }
-        const QImage image = thumbnail(m_cache, job.path, job.pixels);
-        // Handed over through the loader's own thread: the destructor waits for this thread
-        // before the loader goes, and a queued call to a deleted object is dropped.
-        QMetaObject::invokeMethod(
-            this, [this, path = job.path, image] { deliver(path, image); }, Qt::QueuedConnection);
+        QImage image = thumbnail(m_cache, job.path, job.pixels);
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->done.push_back({std::move(job.path), std::move(image)});
+        // Handed over on the loader's own thread, many at a time: the destructor waits for this
+        // thread before the loader goes, and a queued call to a deleted object is dropped.
+        if (!m_shared->handOverAsked) {
+            m_shared->handOverAsked = true;
+            QMetaObject::invokeMethod(this, &ThumbnailLoader::handOver, Qt::QueuedConnection);
+        }
     }
 }
 
-void ThumbnailLoader::deliver(const QString &path, const QImage &image)
+void ThumbnailLoader::handOver()
 {
-    {
-        std::lock_guard lock(m_shared->mutex);
-        m_shared->inHand.remove(path);
+    // A few milliseconds of results at a time, then the event loop has its turn: a folder read
+    // from the cache delivers hundreds at once, and the window answers input between them.
+    QElapsedTimer slice;
+    slice.start();
+    for (;;) {
+        Result result;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            if (m_shared->done.empty()) {
+                m_shared->handOverAsked = false;
+                return;
+            }
+            if (slice.elapsed() >= 8) {
+                QTimer::singleShot(0, this, &ThumbnailLoader::handOver);
+                return;
+            }
+            result = std::move(m_shared->done.front());
+            m_shared->done.pop_front();
+            m_shared->inHand.remove(result.path);
+        }
+        if (result.image.isNull())
+            Q_EMIT failed(result.path);
+        else
+            Q_EMIT ready(result.path, result.image);
     }
-    if (image.isNull())
-        Q_EMIT failed(path);
-    else
-        Q_EMIT ready(path, image);
 }

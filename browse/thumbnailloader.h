@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -45,16 +46,22 @@ private:
         QString path;
         int pixels = 0;
     };
+    struct Result {
+        QString path;
+        QImage image;
+    };
     struct Shared {
         std::mutex mutex;
         std::deque<Job> queue;
         QSet<QString> inHand;
+        std::deque<Result> done;
+        bool handOverAsked = false;
         int workers = 0;
     };
 
     void startWorkers();
     void work();
-    void deliver(const QString &path, const QImage &image);
+    void handOver();
 
     const ThumbnailCache m_cache;
     std::shared_ptr<Shared> m_shared;
