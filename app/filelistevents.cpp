@@ -60,6 +60,8 @@ void FileListEvents::selectionChanged(const QString &path)
 {
     const int count = m_browse.fileView()->selectedCount();
     if (count != 0) {
+        // The first file's description, still being read, must not land after the count.
+        m_browse.preview()->waitUntilShown();
         m_status.setText(FileDescription::selection(count) + QStringLiteral("   当前日期：") +
                          FileDescription::dateText(QDateTime(QDate::currentDate(), QTime(0, 0))));
         return;

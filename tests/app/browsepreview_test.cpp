@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -248,6 +249,33 @@ TEST_F(BrowsePreview, EnteringAFolderCountsOnlyTheFolderDoubleClicked)
         EXPECT_EQ(browse()->fileView()->selectedCount(), 0) << "after " << before;
         EXPECT_EQ(status().toStdString(), "选中：1个项目") << "after " << before;
     }
+}
+
+// A second file chosen with Ctrl while the first is still being read: the count is the last word
+// in the status line, whenever the first file's reading ends.
+TEST_F(BrowsePreview, AFileAddedToTheChoiceWhileTheFirstIsReadIsCounted)
+{
+    // A photo of 100 megapixels, which takes a good while to read.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("gm"),
+                                {QStringLiteral("convert"), QStringLiteral("-size"),
+                                 QStringLiteral("10000x10000"),
+                                 QStringLiteral("gradient:#2060a0-#e0c070"), at("large.jpg")}),
+              0);
+    ASSERT_TRUE(browse()->fileView()->setCurrentFolder(files));
+    ASSERT_TRUE(waitFor([&] { return !itemOnScreen(QStringLiteral("large.jpg")).isNull(); }));
+    const QPoint large = itemOnScreen(QStringLiteral("large.jpg"));
+    const QPoint second = itemOnScreen(QStringLiteral("picture.png"));
+    ASSERT_FALSE(second.isNull());
+    ASSERT_TRUE(Pointer::moveTo(large));
+    ASSERT_TRUE(Pointer::click());
+    ASSERT_TRUE(Pointer::run({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+    ASSERT_TRUE(Pointer::moveTo(second));
+    ASSERT_TRUE(Pointer::click());
+    ASSERT_TRUE(Pointer::run({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+    ASSERT_TRUE(waitFor([&] { return !preview()->isReading(); }, 30000));
+    waitFor([] { return false; }, 300);
+    EXPECT_TRUE(status().startsWith(QStringLiteral("选中：2个项目"))) << status().toStdString();
+    EXPECT_EQ(browse()->fileView()->selectedCount(), 2);
 }
 
 TEST_F(BrowsePreview, TheWebViewIsReadyOnceTheProgramIsIdleAfterStart)
