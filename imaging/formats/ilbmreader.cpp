@@ -191,11 +191,18 @@ QImage IlbmReader::read(const QByteArray &bytes)
             continue;
         }
         std::fill(values.begin(), values.end(), 0);
+        // Eight pixels a byte of each plane; clear bytes change nothing.
         for (int p = 0; p < planes; ++p) {
             const uchar *plane = row.data() + size_t(p) * planeBytes;
-            for (int x = 0; x < width; ++x)
-                if (plane[x >> 3] & (0x80 >> (x & 7)))
-                    values[size_t(x)] |= quint32(1) << p;
+            for (int b = 0; b < planeBytes && b * 8 < width; ++b) {
+                const uint byte = plane[b];
+                if (!byte)
+                    continue;
+                quint32 *out = values.data() + size_t(b) * 8;
+                const int count = std::min(8, width - b * 8);
+                for (int k = 0; k < count; ++k)
+                    out[k] |= ((byte >> (7 - k)) & 1u) << p;
+            }
         }
         if (image.format() == QImage::Format_Indexed8) {
             uchar *line = image.scanLine(y);
