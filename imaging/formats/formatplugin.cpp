@@ -1,6 +1,7 @@
 #include "formatplugin.h"
 
 #include "formathandler.h"
+#include "pngchunks.h"
 
 QImageIOPlugin::Capabilities FormatPlugin::capabilities(QIODevice *device,
                                                         const QByteArray &format) const
@@ -12,6 +13,10 @@ QImageIOPlugin::Capabilities FormatPlugin::capabilities(QIODevice *device,
                                             "dib", "emf", "rle", "wmf", "wpg", "pcx"};
         return keys.contains(format.toLower()) ? Capabilities(CanRead) : Capabilities();
     }
+    // A damaged PNG is taken here, where reading it fails, rather than by Qt's reader, which
+    // would first reserve what its chunks claim.
+    if (PngChunks::claimMoreThanTheFileHolds(device))
+        return CanRead;
     // With one, the content decides, whatever the name or the format asked for says.
     if (FormatHandler::detect(device, format) == FormatDetector::Kind::None)
         return {};

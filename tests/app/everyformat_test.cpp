@@ -16,11 +16,14 @@
 #include "wallpaper/wallpaperapplier.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/resource.h>
+#include <zlib.h>
 
 // Test names and messages show the extension as text.
 void PrintTo(const QString &text, std::ostream *out)
@@ -154,5 +157,69 @@ INSTANTIATE_TEST_SUITE_P(Extensions, EveryFormatTest,
                          [](const testing::TestParamInfo<QString> &info) {
                              return info.param.toStdString();
                          });
+
+// The peak of the process's resident memory so far, in megabytes.
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data, quint32 claimed)
+{
+    QByteArray out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((claimed >> shift) & 0xFF);
+    const QByteArray body = QByteArray(type) + data;
+    const quint32 crc =
+        quint32(::crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size())));
+    out += body;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((crc >> shift) & 0xFF);
+    return out;
+}
+
+// A PNG of a few hundred bytes whose text chunk claims almost two gigabytes: every part refuses
+// it as no picture, and none reserves what it claims.
+TEST(HostilePicture, APngClaimingMoreThanItHoldsIsRefusedEverywhere)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("claims.png"));
+    {
+        const QByteArray header("\x00\x00\x00\x01\x00\x00\x00\x01\x08\x02\x00\x00\x00", 13);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", header, 13) +
+                pngChunk("tEXt", QByteArray(200, 'x'), 0x74000000));
+    }
+    const long before = peakMegabytes();
+
+    PreviewPane pane(PreviewPane::Kind::Main);
+    QString status;
+    pane.setStatus = [&status](const QString &t) { status = t; };
+    pane.boundingBox = [] { return QSizeF(9000, 9000); };
+    pane.open(path);
+    ASSERT_TRUE(waitFor([&] { return !status.isEmpty(); }, 30000));
+    EXPECT_TRUE(status.contains(QStringLiteral("文件类型：png,"))) << status.toStdString();
+    EXPECT_FALSE(pane.imageBox()->hasPicture());
+
+    EXPECT_FALSE(SizeFilter::measure(path).has_value());
+    EXPECT_EQ(PictureDecoder::decode(path).status, PictureDecoder::Status::NotAPicture);
+
+    AppState state;
+    state.appDir = folder.path() + QStringLiteral("/app/");
+    state.windowsDir = folder.path() + QStringLiteral("/windows");
+    state.staticList = {path};
+    state.lastStaticIndex = -1;
+    ScriptedPrompter prompter;
+    ProcessCommandRunner runner;
+    RecordingDesktop desktop(runner);
+    QuillonLibrary quillon(state.appDir);
+    WallpaperApplier(state, prompter, desktop, quillon).applyWallpaper(ListKind::Static, true, {});
+    EXPECT_EQ(prompter.messages(), QStringList{WallpaperApplier::openErrorMessage()});
+
+    EXPECT_LT(peakMegabytes() - before, 200);
+}
 
 } // namespace
