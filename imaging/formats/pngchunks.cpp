@@ -5,7 +5,7 @@
 
 bool PngChunks::claimMoreThanTheFileHolds(QIODevice *device)
 {
-    if (!device || !device->isOpen() || device->isSequential())
+    if (!device || !device->isOpen() || !device->isReadable() || device->isSequential())
         return false;
     if (device->peek(8) != QByteArray("\x89PNG\r\n\x1A\n", 8))
         return false;
@@ -21,8 +21,10 @@ bool PngChunks::claimMoreThanTheFileHolds(QIODevice *device)
             break;
         const auto *b = reinterpret_cast<const uchar *>(head.constData());
         const qint64 length = qint64(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
+        // Picture data is read a piece at a time, so a file cut short there (a download that
+        // broke off) still tells its size; every other chunk is reserved whole.
         if (length > end - at - 12) {
-            claimsMore = true;
+            claimsMore = head.mid(4) != "IDAT";
             break;
         }
         if (head.mid(4) == "IEND")

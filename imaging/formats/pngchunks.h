@@ -9,7 +9,7 @@ class QIODevice;
 class PngChunks
 {
 public:
-    // True for a PNG on a device that can seek whose chunk lengths run past its end. The device
-    // is left where it was.
+    // True for a PNG on a device that can seek with a chunk other than picture data that runs
+    // past the end. The device is left where it was.
     static bool claimMoreThanTheFileHolds(QIODevice *device);
 };
