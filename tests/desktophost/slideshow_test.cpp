@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QSet>
 #include <QThread>
@@ -71,6 +70,24 @@ public:
         QImage image(160, 120, QImage::Format_RGB32);
         image.fill(colour);
         return picture(name, image, format);
+    }
+
+    // A Targa picture of one colour, which no Qt writer makes: an uncompressed 24-bit one,
+    // laid out byte by byte.
+    QString solidTarga(const QString &name, QColor colour) const
+    {
+        const int w = 160, h = 120;
+        QByteArray tga(18, '\0');
+        tga[2] = 2; // true colour, uncompressed
+        tga[12] = char(w & 0xFF);
+        tga[13] = char(w >> 8);
+        tga[14] = char(h & 0xFF);
+        tga[15] = char(h >> 8);
+        tga[16] = 24;
+        const char pixel[3] = {char(colour.blue()), char(colour.green()), char(colour.red())};
+        for (int i = 0; i < w * h; ++i)
+            tga.append(pixel, 3);
+        return bytes(name, tga);
     }
 
     QString bytes(const QString &name, const QByteArray &content) const
@@ -193,12 +210,10 @@ protected:
 // order, round and again, each for the delay.
 TEST_F(SlideshowTest, ShowsTheListInOrder)
 {
-    // A format the host decodes for the page; BMP where the Qt plugins read nothing rarer.
-    const bool tga = QImageReader::supportedImageFormats().contains("tga");
+    // Targa: a format the host decodes for the page.
     m.state.slideList = {m.solid(QStringLiteral("red.jpg"), Red, "JPG"),
                          m.solid(QStringLiteral("green.png"), Green, "PNG"),
-                         tga ? m.solid(QStringLiteral("blue.tga"), Blue, "TGA")
-                             : m.solid(QStringLiteral("blue.bmp"), Blue, "BMP")};
+                         m.solidTarga(QStringLiteral("blue.tga"), Blue)};
     m.apply();
     const QList<QColor> seen = m.colourSequence({320, 240}, {Red, Green, Blue}, 20000, 5);
     const QList<QColor> expected = {Red, Green, Blue, Red, Green};
