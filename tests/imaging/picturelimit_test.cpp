@@ -8,6 +8,8 @@
 #include "imaging/pictureloader.h"
 #include "wallpaper/wallpaperpicture.h"
 
+#include "tests/support/memoryceiling.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -15,48 +17,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace
 {
 
-// The bytes of address space the process has now.
-qint64 addressSpace()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
-// Runs the check in a child and tells whether it held there with the child's peak memory grown
-// by less than the given megabytes. The child's address space is capped well above that, so a
-// reader that does reserve a huge picture shows in the peak instead of failing quietly.
+// The child's address space is capped well above the budget, so a reader that does reserve a
+// huge picture shows in the peak instead of failing quietly.
 bool holdsWithin(qint64 megabytes, const std::function<bool()> &check)
 {
-    const qint64 now = addressSpace();
-    if (now < 0)
-        return false;
-    const pid_t child = fork();
-    if (child == 0) {
-        const rlim_t cap = rlim_t(now + (qint64(2048) << 20));
-        const rlimit limit{cap, cap};
-        setrlimit(RLIMIT_AS, &limit);
-        rusage before{}, after{};
-        getrusage(RUSAGE_SELF, &before);
-        const bool held = check();
-        getrusage(RUSAGE_SELF, &after);
-        const bool small = (after.ru_maxrss - before.ru_maxrss) / 1024 < megabytes;
-        _exit(held && small ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return MemoryCeiling::holdsWithin(megabytes, check, 2048);
 }
 
 struct Huge {

@@ -5,6 +5,8 @@
 
 #include "tests/support/picturefixtures.h"
 
+#include "tests/support/memoryceiling.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -13,10 +15,6 @@
 #include <QtEndian>
 #include <functional>
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -89,42 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Files, EveryExtension,
                              return info.param.toStdString();
                          });
 
-// The bytes of address space the process has now.
-qint64 addressSpace()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
-// Runs the check in a child process whose address space is capped a gigabyte above the
-// parent's: true when the check held there and the child's peak memory grew by less than the
-// given megabytes. A reader that allocated the claimed picture would fail or show in the peak.
-bool holdsWithin(qint64 megabytes, const std::function<bool()> &check)
-{
-    const qint64 now = addressSpace();
-    if (now < 0)
-        return false;
-    const pid_t child = fork();
-    if (child == 0) {
-        const rlim_t cap = rlim_t(now + (qint64(1024) << 20));
-        const rlimit limit{cap, cap};
-        setrlimit(RLIMIT_AS, &limit);
-        rusage before{}, after{};
-        getrusage(RUSAGE_SELF, &before);
-        const bool held = check();
-        getrusage(RUSAGE_SELF, &after);
-        const bool small = (after.ru_maxrss - before.ru_maxrss) / 1024 < megabytes;
-        _exit(held && small ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using MemoryCeiling::holdsWithin;
 
 void putLe16(QByteArray &b, qsizetype at, quint16 v)
 {
