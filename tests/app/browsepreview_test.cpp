@@ -14,6 +14,7 @@
 #include "imaging/imagebox.h"
 #include "imaging/pictureloader.h"
 #include "tests/desktophost/mediatestfiles.h"
+#include "tests/support/largepicture.h"
 #include "tests/support/pointer.h"
 #include "tests/support/privatehome.h"
 #include "tests/support/scriptedprompter.h"
@@ -26,7 +27,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMediaPlayer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -255,12 +255,8 @@ TEST_F(BrowsePreview, EnteringAFolderCountsOnlyTheFolderDoubleClicked)
 // in the status line, whenever the first file's reading ends.
 TEST_F(BrowsePreview, AFileAddedToTheChoiceWhileTheFirstIsReadIsCounted)
 {
-    // A photo of 100 megapixels, which takes a good while to read.
-    ASSERT_EQ(QProcess::execute(QStringLiteral("gm"),
-                                {QStringLiteral("convert"), QStringLiteral("-size"),
-                                 QStringLiteral("10000x10000"),
-                                 QStringLiteral("gradient:#2060a0-#e0c070"), at("large.jpg")}),
-              0);
+    ASSERT_FALSE(largePicture().isEmpty()) << "gm could not make the picture";
+    ASSERT_TRUE(QFile::copy(largePicture(), at("large.jpg")));
     ASSERT_TRUE(browse()->fileView()->setCurrentFolder(files));
     ASSERT_TRUE(waitFor([&] { return !itemOnScreen(QStringLiteral("large.jpg")).isNull(); }));
     const QPoint large = itemOnScreen(QStringLiteral("large.jpg"));

@@ -6,6 +6,7 @@
 #include "core/base/twips.h"
 #include "imaging/imagebox.h"
 #include "tests/desktophost/mediatestfiles.h"
+#include "tests/support/largepicture.h"
 #include "tests/support/waitfor.h"
 
 #include <QDir>
@@ -240,26 +241,6 @@ TEST_F(PreviewTest, MissingFileShowsTheWindowsOwnPageAndKeepsTheStatus)
         EXPECT_EQ(status, QStringLiteral("kept"));
     }
 }
-
-namespace
-{
-
-// A photo of 100 megapixels, made once: reading it takes a good while in every window.
-QString largePicture()
-{
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath(QStringLiteral("large.jpg"));
-        const int rc = QProcess::execute(QStringLiteral("gm"),
-                                         {QStringLiteral("convert"), QStringLiteral("-size"),
-                                          QStringLiteral("10000x10000"),
-                                          QStringLiteral("gradient:#2060a0-#e0c070"), p});
-        return rc == 0 ? p : QString();
-    }();
-    return path;
-}
-
-} // namespace
 
 TEST_F(PreviewTest, ALargePictureIsReadWhileTheEventLoopGoesOn)
 {

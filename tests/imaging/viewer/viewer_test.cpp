@@ -12,6 +12,7 @@
 #include "imaging/viewer/picview.h"
 #include "imaging/viewer/viewercontroller.h"
 #include "tests/platform/scanner/sanetestconfig.h"
+#include "tests/support/largepicture.h"
 #include "tests/support/scriptedprompter.h"
 #include "tests/support/waitfor.h"
 
@@ -676,21 +677,6 @@ TEST_F(ViewerTest, PictureLargerThanTheWindowIsDraggedToShowTheRest)
 
 namespace
 {
-
-// A photo of 100 megapixels, made once: the viewer decodes it whole, which takes a good while.
-QString largePicture()
-{
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath(QStringLiteral("large.jpg"));
-        const int rc = QProcess::execute(QStringLiteral("gm"),
-                                         {QStringLiteral("convert"), QStringLiteral("-size"),
-                                          QStringLiteral("10000x10000"),
-                                          QStringLiteral("gradient:#406080-#c0a060"), p});
-        return rc == 0 ? p : QString();
-    }();
-    return path;
-}
 
 TEST_F(ViewerTest, ALargePictureIsReadWhileTheWindowGoesOn)
 {
