@@ -24,8 +24,7 @@ var shown = -1;     // index into layers, -1 while nothing is shown
 var shownFile = -1; // index into s.files of the picture on screen
 var canvas = null;  // transition surface, shown only while a transition runs
 var frame = null;   // the new picture as the area shows it, off screen
-var mask = null;    // the dissolve's mask and its pixels, kept for the next dissolve
-var maskPixels = null;
+var opened = null;  // the dissolve's mask, kept for the next dissolve
 var box = {left : 0, top : 0, width : 1, height : 1};
 var timer = 0;
 var busy = false; // a change (load or transition) is under way
@@ -512,33 +511,29 @@ function effectPainter(effect, W, H, copy, ctx, frame)
             }
         };
     };
-    // Pixel by pixel in a random order, through a 256 x 256 mask of random ranks repeated over
-    // the area: each frame opens the mask's next pixels and lays the new picture through it.
-    // Nothing of the area's size is allocated, so nothing piles up for the collector.
+    // Pixel by pixel in a random order, through a 256 x 256 pattern of random ranks repeated
+    // over the area. Each frame opens the pixels whose turn has come in one kept mask of the
+    // area's size, puts the mask on the canvas and lays the new picture through it: in software
+    // that runs at nearly twice the frame rate of drawing a small mask tile by tile. Nothing of
+    // the area's size is allocated per change, which would pile up for the collector.
     var dissolve = function() {
         var side = 256, count = side * side;
         var order = shuffled(count);
-        if (!mask) {
-            mask = document.createElement("canvas");
-            mask.width = side;
-            mask.height = side;
-            maskPixels = mask.getContext("2d").createImageData(side, side);
-        }
-        var mctx = mask.getContext("2d");
-        var image = maskPixels;
-        image.data.fill(0);
+        if (!opened || opened.width != W || opened.height != H)
+            opened = ctx.createImageData(W, H);
+        var alpha = opened.data;
+        alpha.fill(0);
         var done = 0;
         return function(p0, p1) {
             var target = p1 >= 1 ? count : round(p1 * count);
-            for (; done < target; ++done)
-                image.data[order[done] * 4 + 3] = 255;
-            mctx.putImageData(image, 0, 0);
-            // Tiles drawn one by one rather than as a pattern: a pattern per frame would hold a
-            // copy of the mask until the collector runs.
-            ctx.clearRect(0, 0, W, H);
-            for (var y = 0; y < H; y += side)
-                for (var x = 0; x < W; x += side)
-                    ctx.drawImage(mask, x, y);
+            for (; done < target; ++done) {
+                var rank = order[done], mx = rank % side;
+                for (var y = (rank - mx) / side; y < H; y += side)
+                    for (var i = (y * W + mx) * 4 + 3, end = (y + 1) * W * 4; i < end;
+                         i += side * 4)
+                        alpha[i] = 255;
+            }
+            ctx.putImageData(opened, 0, 0);
             ctx.globalCompositeOperation = "source-in";
             ctx.drawImage(frame, 0, 0);
             ctx.globalCompositeOperation = "source-over";
