@@ -3,6 +3,7 @@
 #include "exifthumbnail.h"
 #include "imaging/picturelimit.h"
 #include "imaging/pictureloader.h"
+#include "lists/addrule.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -107,14 +108,11 @@ ThumbnailMaker::Result ThumbnailMaker::make(const QString &path, int pixels)
 
 bool ThumbnailMaker::isPicture(const QString &path)
 {
-    // The picture kinds the static wallpaper list takes.
-    static const QSet<QString> kinds = {
-        QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("iff"),
-        QStringLiteral("lbm"), QStringLiteral("png"), QStringLiteral("gem"), QStringLiteral("img"),
-        QStringLiteral("cut"), QStringLiteral("mac"), QStringLiteral("msp"), QStringLiteral("art"),
-        QStringLiteral("pic"), QStringLiteral("hrz"), QStringLiteral("ras"), QStringLiteral("tga"),
-        QStringLiteral("tif"), QStringLiteral("cur"), QStringLiteral("dib"), QStringLiteral("emf"),
-        QStringLiteral("ico"), QStringLiteral("rle"), QStringLiteral("wmf"), QStringLiteral("wpg"),
-        QStringLiteral("pcx")};
+    // The picture kinds the static wallpaper list takes, in any case; its pages are no pictures.
+    static const QSet<QString> kinds = [] {
+        QStringList list = AddRule::extensions(ListKind::Static);
+        list.removeAll(QStringLiteral("htm"));
+        return QSet<QString>(list.cbegin(), list.cend());
+    }();
     return kinds.contains(QFileInfo(path).suffix().toLower());
 }

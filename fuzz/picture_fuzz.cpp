@@ -1,6 +1,6 @@
 // The picture reader: any bytes, as a file, are refused or decoded within the size limit, and
 // the header's size is never trusted beyond it.
-#include "fuzzcheck.h"
+#include "fuzzfile.h"
 #include "imaging/formats/pluginfolder.h"
 #include "imaging/picturelimit.h"
 #include "imaging/pictureloader.h"
@@ -11,37 +11,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <fcntl.h>
-#include <string>
-#include <unistd.h>
-
-namespace
-{
-
-// One file on a memory file system for every input, reached by path as the program reaches
-// its pictures (a memfd's /proc path would name a file that does not exist).
-QString inMemoryFile(const std::uint8_t *data, std::size_t size)
-{
-    static const std::string name =
-        std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/velisto-fuzz-" +
-        std::to_string(getpid());
-    static const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    static const bool removed = std::atexit([] { unlink(name.c_str()); }) == 0;
-    fuzzCheck(fd >= 0 && removed, "a file in memory");
-    fuzzCheck(ftruncate(fd, 0) == 0 && pwrite(fd, data, size, 0) == ssize_t(size),
-              "the input is written");
-    return QString::fromStdString(name);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     // The program's own picture formats, as the program reads them.
     static const bool plugins = (PluginFolder::putFirst(QStringLiteral(VELISTO_APPDIR)), true);
     (void)plugins;
-    const QString path = inMemoryFile(data, size);
+    const QString path = fuzzFile(data, size, "");
     const QSize preview(160, 120);
     for (const QSize limit : {preview, QSize()}) {
         const PictureLoader::Result r = PictureLoader::load(path, limit);

@@ -4,7 +4,7 @@
 #include "browse/exifthumbnail.h"
 #include "browse/pngtext.h"
 #include "browse/thumbnailmaker.h"
-#include "fuzzcheck.h"
+#include "fuzzfile.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -12,29 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <fcntl.h>
-#include <string>
-#include <unistd.h>
-
-namespace
-{
-
-// One file in memory for every input, reached by path as the file list reaches its pictures.
-QString inMemoryFile(const std::uint8_t *data, std::size_t size)
-{
-    static const std::string name =
-        std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-        "/velisto-thumbnail-fuzz-" + std::to_string(getpid()) + ".jpg";
-    static const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    static const bool removed = std::atexit([] { unlink(name.c_str()); }) == 0;
-    fuzzCheck(fd >= 0 && removed, "a file in memory");
-    fuzzCheck(ftruncate(fd, 0) == 0 && pwrite(fd, data, size, 0) == ssize_t(size),
-              "the input is written");
-    return QString::fromStdString(name);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -62,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Photos, whose previews the maker reads; other formats are the picture reader's, fuzzed
     // on their own.
     if (bytes.startsWith("\xff\xd8")) {
-        const ThumbnailMaker::Result made = ThumbnailMaker::make(inMemoryFile(data, size), 128);
+        const ThumbnailMaker::Result made =
+            ThumbnailMaker::make(fuzzFile(data, size, "-thumbnail.jpg"), 128);
         fuzzCheck(!made.ok || (!made.image.isNull() && made.image.width() <= 128 &&
                                made.image.height() <= 128),
                   "a thumbnail is within the size asked for");

@@ -3,6 +3,7 @@
 #include "core/listkind.h"
 
 #include <QString>
+#include <QStringList>
 
 // Which files a wallpaper list takes. Extensions are compared exactly: each is accepted in all
 // lower case or all upper case, never in mixed case.
@@ -14,6 +15,8 @@ public:
     // holds no ".").
     static QString comparedPart(ListKind list, const QString &path);
     static bool accepts(ListKind list, const QString &path);
+    // The extensions a list takes, in lower case.
+    static QStringList extensions(ListKind list);
 
     // The row that stands in List1 instead of a refused path.
     static QString refusal(ListKind list);
