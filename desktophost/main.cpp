@@ -19,6 +19,17 @@ namespace
 
 constexpr int HandOverWaitMs = 5000;
 
+// Chromium keeps the pictures it has decoded in shared memory that it gives back only when a
+// budget of up to 512 MB is full, so a slideshow would fill it over a day. Its low-end mode cuts
+// that budget to an eighth, and its other caches with it, at no cost to the frame rate.
+void keepChromiumCachesSmall()
+{
+    static const QByteArray LowEnd("--enable-low-end-device-mode");
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.split(' ').contains(LowEnd))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + LowEnd).trimmed());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -47,8 +58,16 @@ int main(int argc, char **argv)
     // needed (or can fail) for a wallpaper, and Chromium composites in software anyway.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
+    keepChromiumCachesSmall();
     velisto::desktophost::SchemeHandler::registerScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // OpenGL serves only a hardware scene graph (movies go to X video windows of their own).
+    // Even a probe loads a whole software OpenGL stack, some 35 MB, into the host.
+    if (qgetenv("QT_QUICK_BACKEND") == "software") {
+        if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+            qputenv("QT_XCB_GL_INTEGRATION", "none");
+    } else {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velisto-desktop"));
     QApplication::setQuitOnLastWindowClosed(false);

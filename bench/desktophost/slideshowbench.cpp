@@ -3,7 +3,7 @@
 // a picture stands, and memory over 200 picture changes.
 //
 //   slideshow_bench [--effects 0,6,24] [--idle-seconds 60] [--changes 200] [--skip-memory]
-//                   [--memory-effect 23]
+//                   [--memory-effect 23] [--pictures 6]
 //                   [--host-env NAME=VALUE ...]
 //
 // Needs Xvfb and openbox; run it through bench/desktophost/slideshow-bench, which sets the
@@ -69,6 +69,7 @@ struct Options {
     bool memory = true;
     int memoryEffect = 23; // every kind of transition, canvas ones included
     QStringList hostEnv;
+    int pictures = 6; // a long list shows whether memory follows the pictures seen
 };
 
 // Photographs stand-ins: smooth gradients with detail, as JPEG, so decoding costs what it does.
@@ -174,7 +175,8 @@ public:
         return {pss, rss};
     }
 
-    // Each process's name and PSS in MB, to tell which one holds the memory.
+    // Each process's name, PSS and the shared memory within it in MB, to tell which one holds
+    // the memory.
     QString processes() const
     {
         QStringList out;
@@ -183,14 +185,20 @@ public:
             QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
             if (!comm.open(QIODevice::ReadOnly) || !f.open(QIODevice::ReadOnly))
                 continue;
-            double pss = 0;
+            double pss = 0, shmem = 0;
             for (const QByteArray &line : f.readAll().split('\n')) {
                 const QList<QByteArray> w = line.simplified().split(' ');
                 if (w.size() >= 2 && w.at(0) == "Pss:")
                     pss += w.at(1).toDouble() / 1024;
+                if (w.size() >= 2 && w.at(0) == "Pss_Shmem:")
+                    shmem += w.at(1).toDouble() / 1024;
             }
-            out << QStringLiteral("%1 %2").arg(QString::fromUtf8(comm.readAll().trimmed()))
-                       .arg(pss, 0, 'f', 0);
+            // Shared memory is mostly decoded pictures and canvas pixels handed between
+            // Chromium's processes.
+            out << QStringLiteral("%1 %2/%3")
+                       .arg(QString::fromUtf8(comm.readAll().trimmed()))
+                       .arg(pss, 0, 'f', 0)
+                       .arg(shmem, 0, 'f', 0);
         }
         return out.join(QStringLiteral(", "));
     }
@@ -261,6 +269,7 @@ void idleCpu(Bench &b, const Options &o)
 
 void memoryGrowth(Bench &b, const Options &o)
 {
+    constexpr int MemorySamples = 10;
     b.settings.tranMethod = o.memoryEffect;
     b.settings.filterTime = QStringLiteral("0.3");
     b.settings.delayTime = QStringLiteral("1");
@@ -268,8 +277,10 @@ void memoryGrowth(Bench &b, const Options &o)
         std::printf("\nmemory: the page did not start\n");
         return;
     }
-    std::printf("\nMemory of the host's processes (PSS / RSS sum, MB) over picture changes "
-                "(1 s delay, 0.3 s transitions, effect %d)\n", o.memoryEffect);
+    std::printf("\nMemory of the host's processes (PSS / RSS sum, MB, mean of %d readings over the "
+                "next %d s) over picture changes (%d pictures, 1 s delay, 0.3 s transitions, "
+                "effect %d)\n",
+                MemorySamples, MemorySamples, int(b.state.slideList.size()), o.memoryEffect);
     std::pair<double, double> at50{0, 0}, last{0, 0};
     for (int mark : {1, 10, 50, 100, 150, 200, 300, 400}) {
         if (mark > o.changes)
@@ -279,7 +290,16 @@ void memoryGrowth(Bench &b, const Options &o)
             std::printf("  stopped before change %d (%d seen)\n", mark, int(b.ends().size()) - 1);
             return;
         }
-        last = b.memory();
+        // The collector's saw-tooth swings a single reading by tens of MB: a mean of ten
+        // readings a second apart (about eight more changes) tells growth from noise.
+        last = {0, 0};
+        for (int i = 0; i < MemorySamples; ++i) {
+            if (i > 0)
+                HostSession::waitUntil([] { return false; }, 1000);
+            const auto now = b.memory();
+            last.first += now.first / MemorySamples;
+            last.second += now.second / MemorySamples;
+        }
         if (mark == 50)
             at50 = last;
         std::printf("  after change %4d: PSS %7.1f  RSS %7.1f  (%s)\n", mark, last.first,
@@ -313,6 +333,8 @@ int main(int argc, char **argv)
             o.changes = args.at(++i).toInt();
         } else if (a == QLatin1String("--memory-effect") && i + 1 < args.size()) {
             o.memoryEffect = args.at(++i).toInt();
+        } else if (a == QLatin1String("--pictures") && i + 1 < args.size()) {
+            o.pictures = std::max(1, args.at(++i).toInt());
         } else if (a == QLatin1String("--skip-memory")) {
             o.memory = false;
         } else if (a == QLatin1String("--host-env") && i + 1 < args.size()) {
@@ -331,7 +353,7 @@ int main(int argc, char **argv)
     for (const QString &kv : o.hostEnv)
         b.session.setHostEnvironment(kv.section(QLatin1Char('='), 0, 0),
                                      kv.section(QLatin1Char('='), 1));
-    b.state.slideList = makePictures(b.session.root() + QStringLiteral("/pictures"), 6);
+    b.state.slideList = makePictures(b.session.root() + QStringLiteral("/pictures"), o.pictures);
     std::printf("Slideshow in velisto-desktop, QTWEBENGINE_CHROMIUM_FLAGS=\"%s\"%s%s\n",
                 qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").constData(),
                 o.hostEnv.isEmpty() ? "" : ", host environment: ",
