@@ -30,6 +30,17 @@ void keepChromiumCachesSmall()
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + LowEnd).trimmed());
 }
 
+QtMessageHandler passOn = nullptr;
+
+// Qt WebEngine probes for OpenGL at start; with OpenGL left out on purpose its failure is no news.
+void quietOpenGLProbe(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL context")))
+        return;
+    passOn(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -63,8 +74,10 @@ int main(int argc, char **argv)
     // OpenGL serves only a hardware scene graph (movies go to X video windows of their own).
     // Even a probe loads a whole software OpenGL stack, some 35 MB, into the host.
     if (qgetenv("QT_QUICK_BACKEND") == "software") {
-        if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) {
             qputenv("QT_XCB_GL_INTEGRATION", "none");
+            passOn = qInstallMessageHandler(quietOpenGLProbe);
+        }
     } else {
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     }

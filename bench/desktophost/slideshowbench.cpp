@@ -3,7 +3,7 @@
 // a picture stands, and memory over 200 picture changes.
 //
 //   slideshow_bench [--effects 0,6,24] [--idle-seconds 60] [--changes 200] [--skip-memory]
-//                   [--memory-effect 23] [--pictures 6]
+//                   [--memory-effect 23] [--pictures 6] [--shot FILE.png]
 //                   [--host-env NAME=VALUE ...]
 //
 // Needs Xvfb and openbox; run it through bench/desktophost/slideshow-bench, which sets the
@@ -70,6 +70,7 @@ struct Options {
     int memoryEffect = 23; // every kind of transition, canvas ones included
     QStringList hostEnv;
     int pictures = 6; // a long list shows whether memory follows the pictures seen
+    QString shot;     // the screen at the end, to look at
 };
 
 // Photographs stand-ins: smooth gradients with detail, as JPEG, so decoding costs what it does.
@@ -335,6 +336,8 @@ int main(int argc, char **argv)
             o.memoryEffect = args.at(++i).toInt();
         } else if (a == QLatin1String("--pictures") && i + 1 < args.size()) {
             o.pictures = std::max(1, args.at(++i).toInt());
+        } else if (a == QLatin1String("--shot") && i + 1 < args.size()) {
+            o.shot = args.at(++i);
         } else if (a == QLatin1String("--skip-memory")) {
             o.memory = false;
         } else if (a == QLatin1String("--host-env") && i + 1 < args.size()) {
@@ -364,5 +367,7 @@ int main(int argc, char **argv)
         idleCpu(b, o);
     if (o.memory && o.changes > 0)
         memoryGrowth(b, o);
+    if (!o.shot.isEmpty() && !b.session.screenshot().save(o.shot))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(o.shot));
     return 0;
 }
