@@ -32,11 +32,14 @@ void keepChromiumCachesSmall()
 
 QtMessageHandler passOn = nullptr;
 
-// Qt WebEngine probes for OpenGL at start; with OpenGL left out on purpose its failure is no news.
+// Qt WebEngine probes for OpenGL at start; with OpenGL left out on purpose its failures are no
+// news.
 void quietOpenGLProbe(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtWarningMsg &&
-        message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL context")))
+        (message.startsWith(
+             QLatin1String("QXcbIntegration: Cannot create platform OpenGL context")) ||
+         message.startsWith(QLatin1String("No suitable graphics backend found"))))
         return;
     passOn(type, context, message);
 }
