@@ -77,10 +77,11 @@ int main(int argc, char **argv)
     // OpenGL serves only a hardware scene graph (movies go to X video windows of their own).
     // Even a probe loads a whole software OpenGL stack, some 35 MB, into the host.
     if (qgetenv("QT_QUICK_BACKEND") == "software") {
-        if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) {
+        if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
             qputenv("QT_XCB_GL_INTEGRATION", "none");
+        // A fresh host started by this one inherits the setting, and the quiet log with it.
+        if (qgetenv("QT_XCB_GL_INTEGRATION") == "none")
             passOn = qInstallMessageHandler(quietOpenGLProbe);
-        }
     } else {
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     }
