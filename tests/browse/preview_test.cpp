@@ -7,6 +7,7 @@
 #include "imaging/imagebox.h"
 #include "tests/desktophost/mediatestfiles.h"
 #include "tests/support/largepicture.h"
+#include "tests/support/loopticks.h"
 #include "tests/support/waitfor.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -248,18 +248,11 @@ TEST_F(PreviewTest, ALargePictureIsReadWhileTheEventLoopGoesOn)
     ASSERT_FALSE(large.isEmpty()) << "gm could not make the picture";
     for (const auto kind : {PreviewPane::Kind::Main, PreviewPane::Kind::Viewer}) {
         auto p = pane(kind);
-        int ticks = 0;
-        int ticksWhenShown = -1;
-        QTimer timer;
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-        QObject::connect(p.get(), &PreviewPane::shown, [&] { ticksWhenShown = ticks; });
-        timer.start();
+        const LoopTicks ticks(p.get(), &PreviewPane::shown);
         p->open(large);
-        ASSERT_TRUE(waitFor([&] { return ticksWhenShown >= 0; }, 60000)) << kindName(kind);
+        ASSERT_TRUE(waitFor([&] { return ticks.atSignal() >= 0; }, 60000)) << kindName(kind);
         // The call came back at once and the timer kept going while the picture was decoded.
-        EXPECT_GE(ticksWhenShown, 3) << kindName(kind);
+        EXPECT_GE(ticks.atSignal(), 3) << kindName(kind);
         EXPECT_TRUE(p->imageBox()->hasPicture()) << kindName(kind);
         EXPECT_EQ(p->imageBox()->pictureWidth(), 10000) << kindName(kind);
         EXPECT_TRUE(status.contains(QStringLiteral("10000*10000"))) << status.toStdString();

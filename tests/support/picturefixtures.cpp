@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cstdlib>
 #include <tuple>
 #include <utility>
@@ -290,27 +291,7 @@ QByteArray wmf()
     record(0x041b, {Height, Width, 0, Width / 2});
     record(0x0000, {});
 
-    QByteArray head;
-    le16(head, 1);
-    le16(head, 9);
-    le16(head, 0x0300);
-    le32(head, (18 + records.size()) / 2);
-    le16(head, 2);
-    le32(head, 8);
-    le16(head, 0);
-
-    QByteArray placeable;
-    le32(placeable, 0x9ac6cdd7);
-    le16(placeable, 0);
-    for (const int v : {0, 0, Width, Height})
-        le16(placeable, v);
-    le16(placeable, 72);
-    le32(placeable, 0);
-    quint16 check = 0;
-    for (int i = 0; i < placeable.size(); i += 2)
-        check ^= qFromLittleEndian<quint16>(placeable.constData() + i);
-    le16(placeable, check);
-    return placeable + head + records;
+    return PictureFixtures::wmfFile(records, 2, QSize(Width, Height));
 }
 
 // WordPerfect Graphics 1: a colour map record and an 8-bit bitmap record.
@@ -516,4 +497,38 @@ bool PictureFixtures::matches(const QImage &image, const Fixture &fixture, QStri
                                  fixture.description));
     }
     return true;
+}
+
+QByteArray PictureFixtures::wmfFile(const QByteArray &records, int objects, QSize box)
+{
+    // Every record starts with its size in words; the header names the largest.
+    qint64 largest = 0;
+    for (qsizetype at = 0; at + 4 <= records.size();) {
+        const qint64 words = qFromLittleEndian<quint32>(records.constData() + at);
+        if (words < 3)
+            break;
+        largest = std::max(largest, words);
+        at += 2 * words;
+    }
+    QByteArray head;
+    le16(head, 1);
+    le16(head, 9);
+    le16(head, 0x0300);
+    le32(head, (18 + records.size()) / 2);
+    le16(head, objects);
+    le32(head, largest);
+    le16(head, 0);
+
+    QByteArray placeable;
+    le32(placeable, 0x9ac6cdd7);
+    le16(placeable, 0);
+    for (const int v : {0, 0, box.width(), box.height()})
+        le16(placeable, v);
+    le16(placeable, 72);
+    le32(placeable, 0);
+    quint16 check = 0;
+    for (int i = 0; i < placeable.size(); i += 2)
+        check ^= qFromLittleEndian<quint16>(placeable.constData() + i);
+    le16(placeable, check);
+    return placeable + head + records;
 }

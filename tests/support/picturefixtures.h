@@ -56,6 +56,11 @@ public:
     // The fixture's bytes, as write() stores them; empty for an unknown format.
     static QByteArray bytes(const QString &format);
 
+    // A Windows metafile: its records (the end record last) behind the metafile header and a
+    // placeable header framing box at 72 units an inch. objects: how many objects the records
+    // hold at most at once.
+    static QByteArray wmfFile(const QByteArray &records, int objects, QSize box);
+
     // True when the image shows the fixture's two halves. Only the colours are checked, at the
     // middle of each half, so a picture scaled to any size (a preview, a thumbnail) matches too;
     // compare the size yourself when it matters. why gets a readable reason on a mismatch.

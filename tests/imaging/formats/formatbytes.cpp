@@ -1,5 +1,7 @@
 #include "formatbytes.h"
 
+#include "tests/support/picturefixtures.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
@@ -418,26 +420,7 @@ QByteArray emptyWmf()
     QByteArray records;
     le32(records, 3);
     le16(records, 0);
-    QByteArray head;
-    le16(head, 1);
-    le16(head, 9);
-    le16(head, 0x0300);
-    le32(head, quint32(18 + records.size()) / 2);
-    le16(head, 0);
-    le32(head, 3);
-    le16(head, 0);
-    QByteArray placeable;
-    le32(placeable, 0x9ac6cdd7);
-    le16(placeable, 0);
-    for (const int v : {0, 0, 16, 8})
-        le16(placeable, quint32(v));
-    le16(placeable, 72);
-    le32(placeable, 0);
-    quint16 check = 0;
-    for (int i = 0; i < placeable.size(); i += 2)
-        check ^= qFromLittleEndian<quint16>(placeable.constData() + i);
-    le16(placeable, check);
-    return placeable + head + records;
+    return PictureFixtures::wmfFile(records, 0, QSize(16, 8));
 }
 
 } // namespace FormatBytes

@@ -13,6 +13,7 @@
 #include "imaging/viewer/viewercontroller.h"
 #include "tests/platform/scanner/sanetestconfig.h"
 #include "tests/support/largepicture.h"
+#include "tests/support/loopticks.h"
 #include "tests/support/scriptedprompter.h"
 #include "tests/support/waitfor.h"
 
@@ -33,7 +34,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -684,17 +684,10 @@ TEST_F(ViewerTest, ALargePictureIsReadWhileTheWindowGoesOn)
     ASSERT_FALSE(large.isEmpty()) << "gm could not make the picture";
     openFromFolder({write("small.png", gradient()), large}, 0);
 
-    int ticks = 0;
-    int ticksWhenShown = -1;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-    QObject::connect(viewer->preview(), &PreviewPane::shown, [&] { ticksWhenShown = ticks; });
-    timer.start();
+    const LoopTicks ticks(viewer->preview(), &PreviewPane::shown);
     viewer->dispatch(QStringLiteral("munNext"));
-    ASSERT_TRUE(waitFor([&] { return ticksWhenShown >= 0; }, 60000));
-    EXPECT_GE(ticksWhenShown, 3) << "the command came back at once and the timer kept going";
+    ASSERT_TRUE(waitFor([&] { return ticks.atSignal() >= 0; }, 60000));
+    EXPECT_GE(ticks.atSignal(), 3) << "the command came back at once and the timer kept going";
     EXPECT_EQ(viewer->imageBox()->pictureWidth(), 10000);
     EXPECT_EQ(viewer->imageBox()->picture().width(), 10000) << "the viewer decodes it whole";
     EXPECT_TRUE(viewer->status()->text().startsWith(QStringLiteral("文件：") + large));
