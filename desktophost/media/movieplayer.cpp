@@ -7,12 +7,13 @@ namespace velisto::desktophost
 
 MoviePlayer::MoviePlayer(QWidget *window, const MovieSettings &settings, const QString &path,
                          const QString &refusal, bool sound, QObject *parent)
-    : QObject(parent), m_path(path), m_pipeline(std::make_unique<MediaPipeline>())
+    : QObject(parent), m_path(path), m_pipeline(std::make_unique<media::MediaPipeline>())
 {
     if (window)
         m_box = std::make_unique<VideoBox>(window, settings.backColour);
-    connect(m_pipeline.get(), &MediaPipeline::stateChanged, this, &MoviePlayer::stateChanged);
-    connect(m_pipeline.get(), &MediaPipeline::videoSizeChanged, this, &MoviePlayer::place);
+    connect(m_pipeline.get(), &media::MediaPipeline::stateChanged, this,
+            &MoviePlayer::stateChanged);
+    connect(m_pipeline.get(), &media::MediaPipeline::videoSizeChanged, this, &MoviePlayer::place);
     if (!refusal.isEmpty()) {
         m_pipeline->refuse(refusal); // the box keeps its colour
         return;
@@ -86,16 +87,16 @@ void MoviePlayer::seek(qint64 milliseconds)
 QString MoviePlayer::stateName() const
 {
     switch (m_pipeline->state()) {
-    case MediaPipeline::State::Idle:
-    case MediaPipeline::State::Starting:
+    case media::MediaPipeline::State::Idle:
+    case media::MediaPipeline::State::Starting:
         return QStringLiteral("starting");
-    case MediaPipeline::State::Playing:
+    case media::MediaPipeline::State::Playing:
         return QStringLiteral("playing");
-    case MediaPipeline::State::Paused:
+    case media::MediaPipeline::State::Paused:
         return QStringLiteral("paused");
-    case MediaPipeline::State::Ended:
+    case media::MediaPipeline::State::Ended:
         return QStringLiteral("ended");
-    case MediaPipeline::State::Failed:
+    case media::MediaPipeline::State::Failed:
         break;
     }
     return QStringLiteral("failed");

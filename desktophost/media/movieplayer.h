@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mediapipeline.h"
+#include "media/mediapipeline.h"
 #include "moviesettings.h"
 #include "videobox.h"
 
@@ -34,7 +34,7 @@ public:
     void pause();
     void seek(qint64 milliseconds);
 
-    const MediaPipeline &pipeline() const { return *m_pipeline; }
+    const media::MediaPipeline &pipeline() const { return *m_pipeline; }
     const VideoBox *box() const { return m_box.get(); }
     QString path() const { return m_path; }
     // "starting", "playing", "paused", "ended" or "failed".
@@ -54,7 +54,7 @@ private:
     QRect m_area;
     // The box outlives the pipeline that draws into it: members end in reverse order.
     std::unique_ptr<VideoBox> m_box;
-    std::unique_ptr<MediaPipeline> m_pipeline;
+    std::unique_ptr<media::MediaPipeline> m_pipeline;
 };
 
 } // namespace velisto::desktophost

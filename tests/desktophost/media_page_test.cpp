@@ -26,9 +26,9 @@
 
 using velisto::desktophost::FileAccessPolicy;
 using velisto::desktophost::MediaBridge;
-using velisto::desktophost::MediaPipeline;
 using velisto::desktophost::MoviePlayer;
 using velisto::desktophost::PageMedia;
+using velisto::media::MediaPipeline;
 
 namespace
 {

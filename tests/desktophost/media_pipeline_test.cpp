@@ -1,7 +1,7 @@
 #include "mediatestfiles.h"
 
-#include "desktophost/media/mediapipeline.h"
 #include "desktophost/media/videobox.h"
+#include "media/mediapipeline.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,8 +14,8 @@
 #include <functional>
 #include <memory>
 
-using velisto::desktophost::MediaPipeline;
 using velisto::desktophost::VideoBox;
+using velisto::media::MediaPipeline;
 
 namespace
 {

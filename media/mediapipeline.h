@@ -10,7 +10,7 @@
 typedef struct _GstElement GstElement;
 typedef struct _GstMessage GstMessage;
 
-namespace velisto::desktophost
+namespace velisto::media
 {
 
 // One file played by GStreamer's playbin: its pictures drawn into a native X window that the
@@ -64,7 +64,7 @@ public:
     static bool available();
 
 Q_SIGNALS:
-    void stateChanged(velisto::desktophost::MediaPipeline::State state);
+    void stateChanged(velisto::media::MediaPipeline::State state);
     void videoSizeChanged(QSize size);
 
 private:
@@ -96,4 +96,4 @@ private:
     bool m_drainPosted = false;
 };
 
-} // namespace velisto::desktophost
+} // namespace velisto::media

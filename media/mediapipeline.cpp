@@ -8,7 +8,7 @@
 #include <gst/video/video.h>
 #include <gst/video/videooverlay.h>
 
-namespace velisto::desktophost
+namespace velisto::media
 {
 
 namespace
@@ -390,4 +390,4 @@ void MediaPipeline::readVideoSize()
     }
 }
 
-} // namespace velisto::desktophost
+} // namespace velisto::media
