@@ -19,12 +19,15 @@ QString single(double value)
 
 QString SlideSettingsWriter::filterTimeText(const QString &typed)
 {
-    // The text goes into the script as it stands: a blank the reader forgives (U+0085, U+2028)
-    // would end the statement there and stop the whole script.
+    // A text with a blank the reader forgives but the field check refuses (U+0085, U+2028) can
+    // only come from an older settings file; it stands in as the reset value. Whatever was typed
+    // ("00.5", "010", ".5"), the script gets the number in its one plain form: JavaScript reads
+    // "00.5" as an error and "010" as eight.
     const bool plain = std::all_of(typed.cbegin(), typed.cend(), [](QChar c) {
         return c.unicode() >= 0x20 && c.unicode() < 0x7f;
     });
-    return plain && NumberText::parse(typed) ? typed : QStringLiteral("3");
+    const std::optional<double> seconds = plain ? NumberText::parse(typed) : std::nullopt;
+    return seconds ? NumberText::dbl(*seconds) : QStringLiteral("3");
 }
 
 QString SlideSettingsWriter::delayTimeMilliseconds(const QString &typed)

@@ -14,8 +14,9 @@ public:
     static QByteArray script(const ActivePageSettings &settings, const QStringList &slideList,
                              int regionFlag);
 
-    // The number text of the two time fields. A text that is no number would be script of its
-    // own, so it stands in as the field's reset value.
+    // The number text of the two time fields, in its one plain form however it was typed. A
+    // text that is no number would be script of its own, so it stands in as the field's reset
+    // value.
     static QString filterTimeText(const QString &typed);
     static QString delayTimeMilliseconds(const QString &typed);
 };

@@ -51,6 +51,15 @@ TEST(SlideSettingsWriterTest, TimeFields)
         {QStringLiteral("2.5"), QStringLiteral("2.5"), QStringLiteral("2500")},
         {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")},
         {QStringLiteral("86400"), QStringLiteral("86400"), QStringLiteral("86400000")},
+        // The script gets the number in one plain form, whatever way it was typed.
+        {QStringLiteral("00.5"), QStringLiteral("0.5"), QStringLiteral("500")},
+        {QStringLiteral("01.5"), QStringLiteral("1.5"), QStringLiteral("1500")},
+        {QStringLiteral("010"), QStringLiteral("10"), QStringLiteral("10000")},
+        {QStringLiteral(".5"), QStringLiteral("0.5"), QStringLiteral("500")},
+        {QStringLiteral("5."), QStringLiteral("5"), QStringLiteral("5000")},
+        {QStringLiteral("1e1"), QStringLiteral("10"), QStringLiteral("10000")},
+        {QStringLiteral("+2.50"), QStringLiteral("2.5"), QStringLiteral("2500")},
+        {QStringLiteral(" 7 "), QStringLiteral("7"), QStringLiteral("7000")},
         // Text that is no number would run as script: the field's reset value stands in.
         {QStringLiteral("3;alert(1)"), QStringLiteral("3"), QStringLiteral("10000")},
         {QString(), QStringLiteral("3"), QStringLiteral("10000")},
