@@ -47,6 +47,13 @@ QString other(const QString &path, qint64 bytes, const QDateTime &written, const
            dateText(QDateTime(today, QTime(0, 0)));
 }
 
+QString refusedPicture(const QString &path, qint64 bytes, int width, int height,
+                       const QDateTime &written, const QDate &today)
+{
+    return picture(path, bytes, width, height, written, today) +
+           QStringLiteral("    图片太大，不予显示");
+}
+
 QString selection(int selectedCount)
 {
     return QStringLiteral("选中：") + QString::number(selectedCount + 1) + QStringLiteral("个项目");

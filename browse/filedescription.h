@@ -17,6 +17,11 @@ QString picture(const QString &path, qint64 bytes, int width, int height, const 
                 const QDate &today);
 QString other(const QString &path, qint64 bytes, const QDateTime &written, const QDate &today);
 
+// A picture larger than the program reads: the picture form with the size its file claims, and
+// that it is not shown.
+QString refusedPicture(const QString &path, qint64 bytes, int width, int height,
+                       const QDateTime &written, const QDate &today);
+
 // "选中：N个项目" with the count the list reports plus one, as the status shows while selecting.
 QString selection(int selectedCount);
 

@@ -266,6 +266,19 @@ void PreviewPane::present(const QString &path, QSize limit, const PictureLoader:
         return;
     }
 
+    // Refused by the picture limit: the player's decoders know no limit, so it never gets the
+    // file, and what played before stops.
+    if (picture.status == PictureLoader::Status::TooLarge) {
+        const QFileInfo info(path);
+        if (setStatus)
+            setStatus(FileDescription::refusedPicture(
+                path, info.size(), picture.pictureSize.width(), picture.pictureSize.height(),
+                info.lastModified(), QDate::currentDate()));
+        m_player->setFileName(QString());
+        showNothing();
+        return;
+    }
+
     if (picture.status == PictureLoader::Status::Missing) {
         m_box->hide();
         m_browser->show();

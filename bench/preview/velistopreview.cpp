@@ -3,6 +3,10 @@
 // the picture read (the preview's outcome is there), and the end of the image box's first paint
 // with it. The pictures are clicked in turn, so every click shows a new one. For reference it
 // also times the same decode done in place, as the preview did it on the window's thread.
+//
+// velisto-preview --outcome [--runs N] FILE...: any files (movies, refused pictures): measures
+// the click to the preview's outcome only, and how long the window's thread was away from its
+// event loop meanwhile (the longest gap between the ticks of a 10 ms timer).
 #include "browse/previewpane.h"
 #include "core/base/twips.h"
 #include "imaging/imagebox.h"
@@ -12,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QScreen>
@@ -84,15 +89,19 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStringList files;
     int runs = 15;
+    bool outcomeOnly = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size())
             runs = args.at(++i).toInt();
+        else if (args.at(i) == QLatin1String("--outcome"))
+            outcomeOnly = true;
         else
             files << args.at(i);
     }
-    if (files.size() < 2 || runs < 1) {
-        std::fprintf(stderr, "usage: velisto-preview [--runs N] PICTURE PICTURE...\n");
+    if (files.size() < (outcomeOnly ? 1 : 2) || runs < 1) {
+        std::fprintf(stderr, "usage: velisto-preview [--runs N] PICTURE PICTURE...\n"
+                             "       velisto-preview --outcome [--runs N] FILE...\n");
         return 2;
     }
 
@@ -127,6 +136,47 @@ int main(int argc, char **argv)
         watch.armed = true;
     });
     watch.clock.start();
+
+    if (outcomeOnly) {
+        QString status;
+        pane->setStatus = [&status](const QString &text) { status = text; };
+        // The longest time the window's thread did not come back to its event loop.
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+        Figures toOutcome, gaps;
+        for (int run = 0; run < runs * int(files.size()); ++run) {
+            const int row = run % files.size();
+            watch.pressed = watch.read = -1;
+            longestGap = 0;
+            sinceTick.start();
+            ticker.start(10);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(model.index(row, 0)).center());
+            QEventLoop loop;
+            QObject::connect(pane, &PreviewPane::shown, &loop, &QEventLoop::quit);
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            if (watch.read < 0)
+                loop.exec();
+            longestGap = std::max(longestGap, sinceTick.elapsed());
+            ticker.stop();
+            if (watch.read < 0 || watch.pressed < 0) {
+                std::fprintf(stderr, "velisto-preview: %s had no outcome\n",
+                             qPrintable(files.at(row)));
+                return 1;
+            }
+            toOutcome.add((watch.read - watch.pressed) / 1e6);
+            gaps.add(double(longestGap));
+            std::printf("%s: %s\n", qPrintable(QFileInfo(files.at(row)).fileName()),
+                        qPrintable(status.mid(status.indexOf(QStringLiteral("大小")))));
+            QTest::qWait(150);
+        }
+        toOutcome.print("click to outcome");
+        gaps.print("longest loop gap");
+        return 0;
+    }
 
     Figures toRead, toPainted, inPlace;
     // One click ahead, not counted: the first decode loads the reader.

@@ -10,6 +10,8 @@
 #include "tests/support/loopticks.h"
 #include "tests/support/waitfor.h"
 
+#include "hugepictures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -334,3 +336,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LaterFileCase> &info) {
         return std::string(info.param.name);
     });
+
+TEST_F(PreviewTest, APictureTooLargeToReadIsReportedAndNeverPlayed)
+{
+    const QString movie = MediaTestFiles::make(dir.path(), QStringLiteral("movie.webm"));
+    ASSERT_FALSE(movie.isEmpty());
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QSize claimed;
+    } cases[] = {
+        {"tiny.gif", HugePictures::tinyGif(), HugePictures::tinyGifSize()},
+        {"huge.png", HugePictures::blackPng(QSize(16000, 16000)), QSize(16000, 16000)},
+    };
+    for (const auto &c : cases) {
+        const QString file = HugePictures::write(dir.path(), QLatin1String(c.name), c.bytes);
+        for (const auto kind :
+             {PreviewPane::Kind::Main, PreviewPane::Kind::Viewer, PreviewPane::Kind::Search}) {
+            auto p = pane(kind);
+            openAndWait(*p, movie);
+            ASSERT_EQ(p->player()->fileName(), movie);
+            openAndWait(*p, file);
+            EXPECT_TRUE(p->player()->fileName().isEmpty()) << c.name << " went to the player";
+            EXPECT_FALSE(p->player()->isVisible()) << c.name;
+            EXPECT_FALSE(p->browser()->isVisible()) << c.name;
+            EXPECT_FALSE(p->imageBox()->hasPicture()) << c.name;
+            const QString size = QStringLiteral("KB     %1*%2      图片类型：")
+                                     .arg(c.claimed.width())
+                                     .arg(c.claimed.height());
+            EXPECT_TRUE(status.contains(size)) << status.toStdString();
+            EXPECT_TRUE(status.endsWith(QStringLiteral("    图片太大，不予显示")))
+                << status.toStdString();
+        }
+    }
+}
