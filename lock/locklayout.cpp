@@ -16,6 +16,8 @@ constexpr int LabelHeight = 255;
 constexpr int ButtonWidth = 1575;
 constexpr int ButtonHeight = 495;
 constexpr int Gap = 120;
+constexpr int StatusWidth = 9000;
+constexpr int StatusHeight = 495;
 
 int whole(double v)
 {
@@ -41,6 +43,8 @@ LockLayout::LockLayout(QSize screen, double twipsPerPixelX, double twipsPerPixel
     m_label = toPixels(centredLeft(LabelWidth), labelTop, LabelWidth, LabelHeight);
     m_banner = toPixels(centredLeft(BoxWidth), bannerTop, BoxWidth, BoxHeight);
     m_button = toPixels(centredLeft(ButtonWidth), buttonTop, ButtonWidth, ButtonHeight);
+    m_status = toPixels(centredLeft(StatusWidth), buttonTop + ButtonHeight + 2 * Gap, StatusWidth,
+                        StatusHeight);
 }
 
 QRect LockLayout::toPixels(int left, int top, int width, int height) const

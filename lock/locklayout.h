@@ -19,6 +19,8 @@ public:
     QRect label() const { return m_label; }
     QRect passwordBox() const { return m_passwordBox; }
     QRect button() const { return m_button; }
+    // A line under the button that says when the lock cannot hold the keyboard or pointer.
+    QRect status() const { return m_status; }
 
 private:
     QRect toPixels(int left, int top, int width, int height) const;
@@ -29,6 +31,7 @@ private:
     QRect m_label;
     QRect m_passwordBox;
     QRect m_button;
+    QRect m_status;
 };
 
 } // namespace velisto::lock

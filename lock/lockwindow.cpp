@@ -16,7 +16,7 @@ LockWindow::LockWindow(const LockPassword &password, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::X11BypassWindowManagerHint),
       m_password(password), m_banner(new QLineEdit(this)), m_label(new QLabel(this)),
-      m_entry(new QLineEdit(this)), m_ok(new QPushButton(this))
+      m_entry(new QLineEdit(this)), m_ok(new QPushButton(this)), m_status(new QLabel(this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -57,6 +57,12 @@ LockWindow::LockWindow(const LockPassword &password, QWidget *parent)
     m_ok->setObjectName(QStringLiteral("Command1"));
     m_ok->setText(QStringLiteral("确   定"));
 
+    m_status->setObjectName(QStringLiteral("Status"));
+    m_status->setAlignment(Qt::AlignCenter);
+    QPalette statusColours = m_status->palette();
+    statusColours.setColor(QPalette::WindowText, Qt::yellow);
+    m_status->setPalette(statusColours);
+
     connect(m_entry, &QLineEdit::returnPressed, this, &LockWindow::confirm);
     connect(m_ok, &QPushButton::clicked, this, &LockWindow::confirm);
 
@@ -74,11 +80,15 @@ LockWindow::LockWindow(const LockPassword &password, QWidget *parent)
 
     m_grabRetry.setInterval(50);
     connect(&m_grabRetry, &QTimer::timeout, this, &LockWindow::retryGrab);
+
+    connect(&m_guard, &ScreenGuard::grabLost, this, &LockWindow::grabLost);
+    connect(&m_guard, &ScreenGuard::windowDestroyed, this, &LockWindow::rebuild);
 }
 
 void LockWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    guardWindow();
     activateWindow();
     m_entry->setFocus();
     m_grabRetry.start();
@@ -98,6 +108,8 @@ void LockWindow::resizeEvent(QResizeEvent *event)
     m_label->setGeometry(layout.label().translated(origin));
     m_entry->setGeometry(layout.passwordBox().translated(origin));
     m_ok->setGeometry(layout.button().translated(origin));
+    m_status->setGeometry(layout.status().translated(origin));
+    guardWindow();
 }
 
 void LockWindow::closeEvent(QCloseEvent *event)
@@ -109,8 +121,10 @@ void LockWindow::closeEvent(QCloseEvent *event)
     }
     m_tick.stop();
     m_grabRetry.stop();
+    m_guard.stop();
     m_grab.release();
     event->accept();
+    Q_EMIT unlocked();
 }
 
 void LockWindow::renew()
@@ -118,6 +132,10 @@ void LockWindow::renew()
     const QRect area = coveredArea();
     if (geometry() != area)
         setGeometry(area);
+    guardWindow();
+    // What no event tells of (another client clearing the window's override-redirect) is
+    // undone here.
+    m_guard.restore();
     raise();
     // Keys typed while the window is not the active one would reach no box; a grab taken or
     // clicks made while the lock starts can leave it so.
@@ -135,9 +153,45 @@ void LockWindow::retryGrab()
     showGrabState();
 }
 
+void LockWindow::grabLost()
+{
+    m_grab.lost();
+    showGrabState();
+    m_grabRetry.start();
+}
+
+void LockWindow::rebuild()
+{
+    // The server has no window left for this widget: Qt lets go of its record of it, and
+    // showing the widget again makes a new one, which the guard then follows.
+    m_grab.lost();
+    showGrabState();
+    hide();
+    destroy();
+    setGeometry(coveredArea());
+    show();
+    m_grabRetry.start();
+}
+
+void LockWindow::guardWindow()
+{
+    if (!testAttribute(Qt::WA_WState_Created) || !isVisible())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const QRect area = coveredArea();
+    m_guard.follow(static_cast<xcb_window_t>(winId()),
+                   QRect(qRound(area.x() * ratio), qRound(area.y() * ratio),
+                         qRound(area.width() * ratio), qRound(area.height() * ratio)));
+}
+
 void LockWindow::showGrabState()
 {
     const bool held = m_grab.held();
+    // Said on the window, so that nobody takes a lock without the keyboard for a broken one.
+    m_status->setText(held || !m_grab.refused()
+                          ? QString()
+                          : QStringLiteral("另一个程序占用着键盘或鼠标，电脑卫士正在不断重试，"
+                                           "屏幕保持锁定。"));
     if (m_entry->isEnabled() == held)
         return;
     m_entry->setEnabled(held);

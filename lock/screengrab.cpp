@@ -46,6 +46,7 @@ bool ScreenGrab::take(const QWindow *window)
         xcb_grab_pointer(c, 1, id, pointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
                          XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
         nullptr));
+    m_refused = !held();
     return held();
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <set>
 
 // The real Kelrun on a private X server, driven by keys and clicks sent through XTEST.
 namespace
@@ -300,6 +301,26 @@ TEST_F(KelrunTest, NeitherSignalsNorCloseRequestsUnlock)
     pasteAndSettle(QStringLiteral("p"));
     EXPECT_TRUE(locked());
     m_x->type(QStringLiteral("w"));
+    m_x->enter();
+    expectUnlocked();
+}
+
+TEST_F(KelrunTest, NoSignalButKillEndsIt)
+{
+    m_store.writeWord(R"("word"="pw")");
+    startLocked();
+    // Every signal whose default action ends a process, but SIGKILL and those that report a
+    // crash of the program itself.
+    const std::set<int> notEnding = {SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN,  SIGTTOU,
+                                     SIGCHLD, SIGCONT, SIGURG,  SIGWINCH, SIGILL,
+                                     SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,   SIGSEGV};
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        if (notEnding.count(signal) == 0)
+            ::kill(pid_t(m_kelrun.processId()), signal);
+    }
+    ASSERT_FALSE(m_kelrun.waitForFinished(2000)) << "a signal ended the lock";
+    EXPECT_TRUE(locked());
+    m_x->type(QStringLiteral("pw"));
     m_x->enter();
     expectUnlocked();
 }

@@ -243,6 +243,77 @@ void XClient::askToClose(xcb_window_t window)
     sync();
 }
 
+bool XClient::isViewable(xcb_window_t window)
+{
+    auto *attributes =
+        xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return viewable;
+}
+
+void XClient::unmap(xcb_window_t window)
+{
+    xcb_unmap_window(m_c, window);
+    sync();
+}
+
+void XClient::destroy(xcb_window_t window)
+{
+    xcb_destroy_window(m_c, window);
+    sync();
+}
+
+void XClient::lower(xcb_window_t window)
+{
+    const std::uint32_t below = XCB_STACK_MODE_BELOW;
+    xcb_configure_window(m_c, window, XCB_CONFIG_WINDOW_STACK_MODE, &below);
+    sync();
+}
+
+void XClient::place(xcb_window_t window, QRect at)
+{
+    const std::uint32_t values[] = {std::uint32_t(at.x()), std::uint32_t(at.y()),
+                                    std::uint32_t(at.width()), std::uint32_t(at.height())};
+    xcb_configure_window(m_c, window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    sync();
+}
+
+void XClient::reparentIntoOwn(xcb_window_t window)
+{
+    if (m_holder == XCB_NONE)
+        m_holder = makeWindow(false, 0, QRect(0, 0, 50, 50));
+    xcb_reparent_window(m_c, window, m_holder, 0, 0);
+    sync();
+}
+
+void XClient::handToWindowManager(xcb_window_t window)
+{
+    const std::uint32_t off = 0;
+    xcb_change_window_attributes(m_c, window, XCB_CW_OVERRIDE_REDIRECT, &off);
+    xcb_unmap_window(m_c, window);
+    xcb_map_window(m_c, window);
+    sync();
+}
+
+void XClient::killClientOf(xcb_window_t window)
+{
+    xcb_kill_client(m_c, window);
+    sync();
+}
+
+void XClient::raiseManagedWindow()
+{
+    if (m_managed == XCB_NONE)
+        m_managed = makeWindow(true, 0, QRect(100, 100, 400, 300), false);
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(m_c, m_managed, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    sync();
+}
+
 void XClient::sync()
 {
     std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
@@ -325,10 +396,12 @@ std::vector<xcb_window_t> XClient::viewableChildren()
     return out; // bottom to top
 }
 
-xcb_window_t XClient::makeWindow(bool mapped, std::uint32_t eventMask, QRect at)
+xcb_window_t XClient::makeWindow(bool mapped, std::uint32_t eventMask, QRect at,
+                                 bool overrideRedirect)
 {
     const xcb_window_t w = xcb_generate_id(m_c);
-    const std::uint32_t values[] = {1, eventMask}; // override-redirect: no window manager here
+    // Override-redirect: no window manager takes the window over.
+    const std::uint32_t values[] = {overrideRedirect ? 1u : 0u, eventMask};
     xcb_create_window(m_c, XCB_COPY_FROM_PARENT, w, m_screen->root, static_cast<int16_t>(at.x()),
                       static_cast<int16_t>(at.y()), static_cast<uint16_t>(at.width()),
                       static_cast<uint16_t>(at.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,

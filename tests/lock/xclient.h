@@ -58,13 +58,30 @@ public:
     // Asks window to close the way a window manager's close button does.
     void askToClose(xcb_window_t window);
 
+    // What any client may do to another client's window.
+    bool isViewable(xcb_window_t window);
+    void unmap(xcb_window_t window);
+    void destroy(xcb_window_t window);
+    void lower(xcb_window_t window);
+    void place(xcb_window_t window, QRect at);
+    // Moves window into a window of this client, which hides it with its own.
+    void reparentIntoOwn(xcb_window_t window);
+    // Clears override-redirect, then unmaps and maps the window, so that a window manager
+    // takes it over.
+    void handToWindowManager(xcb_window_t window);
+    // Ends the connection of the client that made window (as xkill does).
+    void killClientOf(xcb_window_t window);
+    // Maps a window of this client that the window manager manages, and raises it.
+    void raiseManagedWindow();
+
 private:
     void sync();
     void pump();
     void serve(const xcb_selection_request_event_t *request);
     xcb_atom_t atom(const char *name);
     std::vector<xcb_window_t> viewableChildren();
-    xcb_window_t makeWindow(bool mapped, std::uint32_t eventMask, QRect at);
+    xcb_window_t makeWindow(bool mapped, std::uint32_t eventMask, QRect at,
+                            bool overrideRedirect = true);
 
     xcb_connection_t *m_c = nullptr;
     xcb_screen_t *m_screen = nullptr;
@@ -74,6 +91,8 @@ private:
     xcb_window_t m_own = XCB_NONE;
     xcb_window_t m_clipboardOwner = XCB_NONE;
     xcb_window_t m_cover = XCB_NONE;
+    xcb_window_t m_managed = XCB_NONE;
+    xcb_window_t m_holder = XCB_NONE;
     QByteArray m_clipboard;
     int m_served = 0;
     std::vector<std::uint8_t> m_keys;
