@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <xcb/shape.h>
 
 namespace velisto::lock
 {
@@ -28,6 +29,11 @@ xcb_connection_t *connection()
 
 ScreenGuard::ScreenGuard(QObject *parent) : QObject(parent), m_c(connection())
 {
+    if (m_c) {
+        const xcb_query_extension_reply_t *shape = xcb_get_extension_data(m_c, &xcb_shape_id);
+        if (shape && shape->present)
+            m_shapeEvent = shape->first_event;
+    }
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -48,6 +54,10 @@ void ScreenGuard::follow(xcb_window_t window, QRect area)
     if (tree)
         m_root = tree->root;
     watchRoot();
+    // A shape set by another client would cut the window down to nothing while it stays mapped.
+    if (m_shapeEvent)
+        xcb_shape_select_input(m_c, window, 1);
+    xcb_flush(m_c);
 }
 
 void ScreenGuard::watchRoot()
@@ -113,6 +123,8 @@ bool ScreenGuard::restore()
                              place);
         intact = false;
     }
+    if (!unshape(false))
+        intact = false;
     if (!intact || !onTop()) {
         const std::uint32_t above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(m_c, m_window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
@@ -146,6 +158,23 @@ bool ScreenGuard::onTop()
             top = false;
     }
     return top;
+}
+
+bool ScreenGuard::unshape(bool always)
+{
+    if (!m_shapeEvent)
+        return true;
+    if (!always) {
+        const Reply<xcb_shape_query_extents_reply_t> extents(
+            xcb_shape_query_extents_reply(m_c, xcb_shape_query_extents(m_c, m_window), nullptr));
+        if (!extents || (!extents->bounding_shaped && !extents->clip_shaped))
+            return true;
+    }
+    // The lock never shapes its window; no shape at all is the whole rectangle.
+    for (xcb_shape_kind_t kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_CLIP, XCB_SHAPE_SK_INPUT})
+        xcb_shape_mask(m_c, XCB_SHAPE_SO_SET, kind, m_window, 0, 0, XCB_NONE);
+    xcb_flush(m_c);
+    return false;
 }
 
 void ScreenGuard::lose(xcb_window_t window)
@@ -215,6 +244,11 @@ bool ScreenGuard::nativeEventFilter(const QByteArray &eventType, void *message, 
         break;
     }
     default:
+        if (m_shapeEvent && (event->response_type & 0x7f) == m_shapeEvent + XCB_SHAPE_NOTIFY) {
+            const auto *e = reinterpret_cast<const xcb_shape_notify_event_t *>(event);
+            if (e->affected_window == m_window && e->shaped)
+                unshape(true);
+        }
         break;
     }
     return false;

@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QRect>
+#include <cstdint>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -10,10 +11,10 @@ namespace velisto::lock
 {
 
 // Keeps the lock window where a lock must be: a mapped, override-redirect child of the root,
-// covering its area, above every other window. X lets any client unmap, destroy, reparent,
-// move or cover another client's window; the guard hears of each from the server (the window's
-// own structure events and the root's substructure events) and undoes it at once. A destroyed
-// window cannot be brought back: the guard reports it, and the lock makes a new one.
+// covering its area with its whole shape, above every other window. X lets any client unmap,
+// destroy, reparent, move or cover another client's window; the guard hears of each from the server
+// (the window's own structure events and the root's substructure events) and undoes it at once. A
+// destroyed window cannot be brought back: the guard reports it, and the lock makes a new one.
 class ScreenGuard : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
@@ -40,11 +41,13 @@ Q_SIGNALS:
 private:
     void watchRoot();
     bool onTop();
+    bool unshape(bool always);
     void lose(xcb_window_t window);
 
     xcb_connection_t *m_c = nullptr;
     xcb_window_t m_root = XCB_NONE;
     xcb_window_t m_window = XCB_NONE;
+    std::uint8_t m_shapeEvent = 0; // 0: the server has no shape extension
     QRect m_area;
     // Windows destroyed under the lock: requests still under way about them fail, as expected.
     std::vector<xcb_window_t> m_gone;

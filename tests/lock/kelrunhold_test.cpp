@@ -43,13 +43,14 @@ protected:
                                                      : std::nullopt;
     }
 
-    // The lock as it must be: its window viewable over the whole screen, above every other
-    // window, and both grabs its own.
+    // The lock as it must be: its window viewable over the whole screen with its whole shape,
+    // above every other window, and both grabs its own.
     bool holdsTheScreen()
     {
         const std::optional<xcb_window_t> window = lockWindow();
         return window && m_x->topmostWindow() == window &&
-               m_x->geometry(*window) == m_x->screen() && m_x->lockHeld();
+               m_x->geometry(*window) == m_x->screen() && !m_x->isShaped(*window) &&
+               m_x->lockHeld();
     }
 
     void unlock()
@@ -82,6 +83,7 @@ TEST_F(KelrunHoldTest, StaysMappedOnTopAndGrabbedWhateverAnotherClientDoes)
         {"raise a managed window", [&](xcb_window_t) { m_x->raiseManagedWindow(); }},
         {"lower", [&](xcb_window_t w) { m_x->lower(w); }},
         {"move", [&](xcb_window_t w) { m_x->place(w, QRect(100, 100, 200, 150)); }},
+        {"shape away", [&](xcb_window_t w) { m_x->shapeAway(w); }},
         {"reparent", [&](xcb_window_t w) { m_x->reparentIntoOwn(w); }},
         {"hand to the window manager", [&](xcb_window_t w) { m_x->handToWindowManager(w); }},
         // The grab taken in the moment the window is unmapped is the attacker's: the lock

@@ -4,6 +4,7 @@
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
+#include <xcb/shape.h>
 #include <xcb/xtest.h>
 
 namespace
@@ -280,6 +281,22 @@ void XClient::place(xcb_window_t window, QRect at)
                              XCB_CONFIG_WINDOW_HEIGHT,
                          values);
     sync();
+}
+
+void XClient::shapeAway(xcb_window_t window)
+{
+    xcb_shape_rectangles(m_c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                         window, 0, 0, 0, nullptr);
+    sync();
+}
+
+bool XClient::isShaped(xcb_window_t window)
+{
+    auto *extents =
+        xcb_shape_query_extents_reply(m_c, xcb_shape_query_extents(m_c, window), nullptr);
+    const bool shaped = extents && (extents->bounding_shaped || extents->clip_shaped);
+    std::free(extents);
+    return shaped;
 }
 
 void XClient::reparentIntoOwn(xcb_window_t window)

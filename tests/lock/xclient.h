@@ -64,6 +64,9 @@ public:
     void destroy(xcb_window_t window);
     void lower(xcb_window_t window);
     void place(xcb_window_t window, QRect at);
+    // Gives window an empty shape: still mapped, it shows nothing.
+    void shapeAway(xcb_window_t window);
+    bool isShaped(xcb_window_t window);
     // Moves window into a window of this client, which hides it with its own.
     void reparentIntoOwn(xcb_window_t window);
     // Clears override-redirect, then unmaps and maps the window, so that a window manager
