@@ -15,9 +15,10 @@ namespace velisto::desktophost
 {
 
 DesktopHost::DesktopHost(const QString &appDir, QObject *parent)
-    : QObject(parent), m_appDir(appDir), m_log(ConsoleLog::fromEnvironment())
+    : QObject(parent), m_appDir(appDir), m_log(ConsoleLog::fromEnvironment()), m_icons(appDir)
 {
     connect(&m_server, &ReloadServer::reloadRequested, this, &DesktopHost::reload);
+    connect(&m_covers, &CoverWatcher::stackingChanged, this, &DesktopHost::updateIcons);
     connect(&m_covers, &CoverWatcher::stackingChanged, this, &DesktopHost::updatePaused);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, &DesktopHost::addScreen);
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &DesktopHost::removeScreen);
@@ -35,6 +36,7 @@ bool DesktopHost::start()
     for (QScreen *screen : QGuiApplication::screens())
         addScreen(screen);
     reload();
+    updateIcons();
     return listening;
 }
 
@@ -112,6 +114,7 @@ void DesktopHost::addScreen(QScreen *screen)
         ++number;
     m_windows.push_back(std::make_unique<MonitorWindow>(screen, number, m_log, &m_policy));
     show(m_windows.back().get());
+    updateIcons();
 }
 
 void DesktopHost::removeScreen(QScreen *screen)
@@ -119,6 +122,30 @@ void DesktopHost::removeScreen(QScreen *screen)
     std::erase_if(m_windows, [screen](const auto &window) {
         return window->monitor() == screen || window->monitor() == nullptr;
     });
+    updateIcons();
+}
+
+void DesktopHost::updateIcons()
+{
+    QList<quintptr> own;
+    for (const auto &window : m_windows)
+        own << window->winId();
+    m_icons.rescan(own);
+    // The desktop programs draw their icons on the primary monitor.
+    MonitorWindow *primary = nullptr;
+    for (const auto &window : m_windows)
+        if (!primary || window->monitor() == QGuiApplication::primaryScreen())
+            primary = window.get();
+    for (const auto &window : m_windows)
+        if (window.get() != primary)
+            window->setOverlay(nullptr);
+    if (primary)
+        primary->setOverlay(m_icons.layer());
+    // A desktop program started after the host put its window over the host's.
+    if (m_icons.programAbove())
+        for (const auto &window : m_windows)
+            if (window->isVisible())
+                window->raise();
 }
 
 void DesktopHost::updatePaused()

@@ -4,6 +4,7 @@
 #include "consolelog.h"
 #include "coverwatcher.h"
 #include "fileaccesspolicy.h"
+#include "icons/desktopicons.h"
 #include "reloadserver.h"
 
 #include <QObject>
@@ -41,6 +42,7 @@ private:
     void removeScreen(QScreen *screen);
     void show(MonitorWindow *window);
     void updatePaused();
+    void updateIcons();
 
     QString m_appDir;
     ConsoleLog m_log;
@@ -50,6 +52,7 @@ private:
     quint64 m_generation = 0;
     ReloadServer m_server;
     CoverWatcher m_covers;
+    DesktopIcons m_icons;
     // The profile outlives the pages of the windows.
     std::unique_ptr<HostProfile> m_profile;
     std::vector<std::unique_ptr<MonitorWindow>> m_windows;

@@ -87,9 +87,40 @@ void MonitorWindow::place()
         DesktopWindowHints::apply(this);
         show();
     }
+    if (m_overlay)
+        m_overlay->raise();
     // With a window manager the desktop type keeps it at the bottom; without one we go there.
     if (!DesktopWindowHints::windowManagerRuns())
         lower();
+}
+
+void MonitorWindow::setOverlay(QWidget *overlay)
+{
+    // A layer freed elsewhere leaves the pointer empty, but the focus still to take back.
+    if (m_overlay == overlay && m_focusable == (overlay != nullptr))
+        return;
+    if (m_overlay && m_overlay != overlay && m_overlay->parentWidget() == this)
+        m_overlay->hide();
+    m_overlay = overlay;
+    if (overlay) {
+        overlay->setParent(this);
+        overlay->setGeometry(rect());
+        overlay->show();
+        overlay->raise();
+    }
+    // The icons take keys (arrows, Enter, F2, Delete) once clicked, as the desktop's own do.
+    m_focusable = overlay != nullptr;
+    if (QWindow *window = windowHandle()) {
+        window->setFlag(Qt::WindowDoesNotAcceptFocus, !overlay);
+        DesktopWindowHints::apply(this);
+    }
+}
+
+void MonitorWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_overlay)
+        m_overlay->setGeometry(rect());
 }
 
 void MonitorWindow::showPage(HostProfile *profile, const QUrl &url)

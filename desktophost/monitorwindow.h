@@ -45,6 +45,13 @@ public:
     bool paused() const { return m_paused; }
     bool showsPage() const { return m_view != nullptr && isVisible(); }
 
+    // A transparent layer kept over whatever the window shows (the desktop icons); the window
+    // takes the keyboard focus only while it has one.
+    void setOverlay(QWidget *overlay);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void followScreen();
     void dropPage();
@@ -61,6 +68,8 @@ private:
     QWebChannel *m_channel = nullptr;
     HostBridge *m_bridge = nullptr;
     PageMedia *m_media = nullptr;
+    QPointer<QWidget> m_overlay;
+    bool m_focusable = false;
     QUrl m_url;
     bool m_paused = false;
     int m_crashReloads = 0;

@@ -1,0 +1,42 @@
+#include "desktopicons.h"
+
+#include "desktopfoldermodel.h"
+#include "desktopwindowscan.h"
+#include "iconlayer.h"
+
+namespace velisto::desktophost
+{
+
+DesktopIcons::DesktopIcons(const QString &appDir, QObject *parent)
+    : QObject(parent), m_appDir(appDir)
+{
+}
+
+DesktopIcons::~DesktopIcons()
+{
+    delete m_layer.data();
+}
+
+void DesktopIcons::rescan(const QList<quintptr> &ownWindows)
+{
+    const DesktopWindowScan::Result found = DesktopWindowScan::scan(ownWindows);
+    m_program = IconProgram::identify(found.classes, qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+    m_programAbove = m_program.drawsIcons() && found.aboveOwn;
+    if (!m_program.drawsIcons()) {
+        delete m_layer.data();
+        m_model.reset();
+    }
+}
+
+QWidget *DesktopIcons::layer()
+{
+    if (!m_program.drawsIcons())
+        return nullptr;
+    if (!m_model)
+        m_model = std::make_unique<DesktopFolderModel>(DesktopFolderModel::userFolder());
+    if (!m_layer)
+        m_layer = new IconLayer(m_model.get(), m_program, m_appDir);
+    return m_layer;
+}
+
+} // namespace velisto::desktophost

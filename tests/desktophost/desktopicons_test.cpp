@@ -1,0 +1,198 @@
+#include "desktophost/icons/desktopentry.h"
+#include "desktophost/icons/desktopfileactions.h"
+#include "desktophost/icons/iconpositions.h"
+#include "desktophost/icons/iconprogram.h"
+#include "tests/support/privatehome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// The desktop icons' logic: which program draws icons, launchers read as the desktops read them,
+// where icons stay, the trash and new folders.
+namespace
+{
+
+using velisto::desktophost::DesktopEntry;
+using velisto::desktophost::DesktopFileActions;
+using velisto::desktophost::IconPositions;
+using velisto::desktophost::IconProgram;
+using Kind = IconProgram::Kind;
+
+TEST(IconProgram, DesktopWindowsOfOtherClientsTellTheProgram)
+{
+    struct Case {
+        QStringList classes;
+        QString session;
+        Kind kind;
+    };
+    const QList<Case> cases = {
+        {{}, QStringLiteral("XFCE"), Kind::None}, // the session alone: no desktop window, no icons
+        {{QStringLiteral("xfdesktop"), QStringLiteral("Xfdesktop")}, {}, Kind::Xfdesktop},
+        {{QStringLiteral("desktop_window"), QStringLiteral("Caja")}, {}, Kind::Caja},
+        {{QStringLiteral("nemo-desktop"), QStringLiteral("Nemo-desktop")}, {}, Kind::Nemo},
+        {{QStringLiteral("pcmanfm"), QStringLiteral("Pcmanfm")}, {}, Kind::Pcmanfm},
+        {{QStringLiteral("pcmanfm-qt"), QStringLiteral("pcmanfm-qt")}, {}, Kind::PcmanfmQt},
+        {{QStringLiteral("plasmashell"), QStringLiteral("plasmashell")}, {}, Kind::Plasma},
+        {{QStringLiteral("desktop-icons")}, QStringLiteral("GNOME"), Kind::GnomeIcons},
+        // An unknown desktop window belongs to the session's desktop.
+        {{QStringLiteral("unknown")}, QStringLiteral("ubuntu:GNOME"), Kind::GnomeIcons},
+        {{QString()}, QStringLiteral("X-Cinnamon"), Kind::Nemo},
+        {{QStringLiteral("unknown")}, QStringLiteral("LXQt"), Kind::PcmanfmQt},
+        {{QStringLiteral("unknown")}, QStringLiteral("openbox"), Kind::None},
+        {{QStringLiteral("unknown")}, {}, Kind::None},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IconProgram::identify(c.classes, c.session).kind(), c.kind)
+            << c.classes.join(',').toStdString() << " / " << c.session.toStdString();
+}
+
+TEST(IconProgram, SettingsCommandsOfTheDesktops)
+{
+    EXPECT_EQ(IconProgram(Kind::Xfdesktop).settingsCommand(),
+              QStringList{QStringLiteral("xfdesktop-settings")});
+    EXPECT_EQ(IconProgram(Kind::Pcmanfm).settingsCommand(),
+              (QStringList{QStringLiteral("pcmanfm"), QStringLiteral("--desktop-pref")}));
+    EXPECT_EQ(IconProgram(Kind::PcmanfmQt).settingsCommand(),
+              (QStringList{QStringLiteral("pcmanfm-qt"), QStringLiteral("--desktop-pref")}));
+    EXPECT_EQ(IconProgram(Kind::Caja).settingsCommand(),
+              QStringList{QStringLiteral("mate-appearance-properties")});
+    EXPECT_TRUE(IconProgram().settingsCommand().isEmpty());
+}
+
+const QByteArray Launcher = "[Desktop Entry]\n"
+                            "Type=Application\n"
+                            "Name=Text Editor\n"
+                            "Name[zh]=编辑器\n"
+                            "Name[zh_CN]=文本编辑器\n"
+                            "Name[sr@latin]=Uređivač\n"
+                            "Icon=accessories-text-editor\n"
+                            "Exec=editor --new-window %U\n"
+                            "\n[Desktop Action New]\nName=Other\nExec=other\n";
+
+TEST(DesktopEntry, NameInTheUsersLanguage)
+{
+    const QString path = QStringLiteral("/desk/editor.desktop");
+    struct Case {
+        const char *locale;
+        const char *name;
+    };
+    const QList<Case> cases = {
+        {"zh_CN.UTF-8", "文本编辑器"}, {"zh_TW.UTF-8", "编辑器"},      {"sr_RS@latin", "Uređivač"},
+        {"C", "Text Editor"},          {"de_DE.UTF-8", "Text Editor"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DesktopEntry::parse(Launcher, path, QString::fromLatin1(c.locale)).name(),
+                  QString::fromUtf8(c.name))
+            << c.locale;
+    const DesktopEntry entry = DesktopEntry::parse(Launcher, path, QStringLiteral("C"));
+    EXPECT_EQ(entry.type(), DesktopEntry::Type::Application);
+    EXPECT_EQ(entry.icon(), QStringLiteral("accessories-text-editor"));
+    // The main group's Exec, not an action's.
+    EXPECT_EQ(entry.command(),
+              (QStringList{QStringLiteral("editor"), QStringLiteral("--new-window")}));
+}
+
+TEST(DesktopEntry, ExecBecomesAnArgumentListWithoutAShell)
+{
+    const QString name = QStringLiteral("Ed");
+    const QString icon = QStringLiteral("ed-icon");
+    const QString path = QStringLiteral("/desk/ed.desktop");
+    struct Case {
+        const char *exec;
+        QStringList args;
+    };
+    const QList<Case> cases = {
+        {"ed %f", {QStringLiteral("ed")}},
+        {"ed --file=%f x", {QStringLiteral("ed"), QStringLiteral("--file="), QStringLiteral("x")}},
+        {"\"/opt/my ed/ed\" \"a \\\"b\\\"\" 100%%",
+         {QStringLiteral("/opt/my ed/ed"), QStringLiteral("a \"b\""), QStringLiteral("100%")}},
+        {"ed %i %c %k", {QStringLiteral("ed"), QStringLiteral("--icon"), icon, name, path}},
+        {"ed \"$(rm -rf ~)\" ';'", {}}, // quoted text stays text, but a bare quote is no argument
+        {"ed \"$HOME\"", {QStringLiteral("ed"), QStringLiteral("$HOME")}},
+        {"ed; rm -rf ~", {}},
+        {"ed `id`", {}},
+        {"ed $HOME", {}},
+        {"ed | tee", {}},
+        {"ed \"unterminated", {}},
+        {"ed %z", {}},
+        {"", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DesktopEntry::splitExec(QString::fromUtf8(c.exec), name, icon, path), c.args)
+            << c.exec;
+}
+
+TEST(DesktopEntry, OnlyAnExecutableLauncherIsTrusted)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.desktop"));
+    PrivateHome::write(path, Launcher);
+    QFile file(path);
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_FALSE(DesktopEntry::trusted(path));
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    EXPECT_TRUE(DesktopEntry::trusted(path));
+    EXPECT_FALSE(DesktopEntry::trusted(dir.filePath(QStringLiteral("missing.desktop"))));
+}
+
+TEST(DesktopEntry, LinkAndNonsense)
+{
+    const DesktopEntry link =
+        DesktopEntry::parse("[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.org/\n",
+                            QStringLiteral("/d/site.desktop"), QStringLiteral("C"));
+    EXPECT_EQ(link.type(), DesktopEntry::Type::Link);
+    EXPECT_EQ(link.url(), QStringLiteral("https://example.org/"));
+    EXPECT_FALSE(
+        DesktopEntry::parse("garbage\0\xff", QStringLiteral("/d/x.desktop"), QStringLiteral("C"))
+            .isValid());
+    EXPECT_FALSE(DesktopEntry::parse("[Other]\nType=Application\nExec=x\n",
+                                     QStringLiteral("/d/x.desktop"), QStringLiteral("C"))
+                     .isValid());
+}
+
+TEST(IconPositions, KeptAcrossRuns)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("velisto/desktop-icons"));
+    IconPositions positions;
+    positions.set(QStringLiteral("报告.txt"), QPoint(96, 200));
+    positions.set(QStringLiteral("a=b \"c\""), QPoint(0, 0));
+    ASSERT_TRUE(positions.save(file));
+    EXPECT_EQ(IconPositions::load(file), positions);
+    positions.rename(QStringLiteral("报告.txt"), QStringLiteral("总结.txt"));
+    EXPECT_EQ(positions.at(QStringLiteral("总结.txt")), QPoint(96, 200));
+    EXPECT_FALSE(positions.contains(QStringLiteral("报告.txt")));
+    // A damaged file is an empty one.
+    PrivateHome::write(file, "{\"icons\": {\"x\": [1]}} trailing");
+    EXPECT_EQ(IconPositions::load(file).size(), 0);
+}
+
+TEST(DesktopFileActions, NewFoldersGetFreeNames)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(DesktopFileActions::makeFolder(dir.path()),
+              dir.filePath(QStringLiteral("新建文件夹")));
+    EXPECT_EQ(DesktopFileActions::makeFolder(dir.path()),
+              dir.filePath(QStringLiteral("新建文件夹 2")));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("新建文件夹 2"))).isDir());
+}
+
+TEST(DesktopFileActions, TrashFollowsTheFreedesktopLayout)
+{
+    PrivateHome home;
+    const QString desk = home.path() + QStringLiteral("/Desktop");
+    PrivateHome::write(desk + QStringLiteral("/note.txt"), "x");
+    EXPECT_TRUE(DesktopFileActions::moveToTrash({desk + QStringLiteral("/note.txt")}).isEmpty());
+    EXPECT_FALSE(QFile::exists(desk + QStringLiteral("/note.txt")));
+    const QString trash = home.dataHome() + QStringLiteral("/Trash");
+    EXPECT_EQ(PrivateHome::read(trash + QStringLiteral("/files/note.txt")), QByteArray("x"));
+    const QByteArray info = PrivateHome::read(trash + QStringLiteral("/info/note.txt.trashinfo"));
+    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=")) << info.constData();
+    EXPECT_TRUE(info.contains("DeletionDate=")) << info.constData();
+    const QString missing = desk + QStringLiteral("/gone.txt");
+    EXPECT_EQ(DesktopFileActions::moveToTrash({missing}), QStringList{missing});
+}
+
+} // namespace
