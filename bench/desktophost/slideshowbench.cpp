@@ -4,7 +4,12 @@
 //
 //   slideshow_bench [--effects 0,6,24] [--idle-seconds 60] [--changes 200] [--skip-memory]
 //                   [--memory-effect 23] [--pictures 6] [--shot FILE.png]
-//                   [--host-env NAME=VALUE ...]
+//                   [--host-env NAME=VALUE ...] [--icons N [--icon-program fake|pcmanfm]]
+//
+// --icons N puts N files (folders, texts, pictures, launchers) into the desktop folder and a
+// desktop program's window under the host (a desktop-type window of class pcmanfm, or the real
+// pcmanfm --desktop), so the host draws N icons over the slideshow; the memory of the host and
+// of pcmanfm drawing the same icons is printed at the end.
 //
 // Needs Xvfb and openbox; run it through bench/desktophost/slideshow-bench, which sets the
 // environment the tests use.
@@ -21,11 +26,15 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace
 {
@@ -71,7 +80,83 @@ struct Options {
     QStringList hostEnv;
     int pictures = 6; // a long list shows whether memory follows the pictures seen
     QString shot;     // the screen at the end, to look at
+    int icons = -1;   // desktop icons over the slideshow; -1: no desktop program at all
+    QString iconProgram = QStringLiteral("fake");
 };
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    xcb_intern_atom_reply_t *r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    return a;
+}
+
+// A desktop program's desktop window, as pcmanfm's: desktop type, its class, the whole screen.
+void makeDesktopWindow(xcb_connection_t *c, QSize size)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t w = xcb_generate_id(c);
+    const std::uint32_t values[] = {0x202020};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, 0, 0, uint16_t(size.width()),
+                      uint16_t(size.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
+    const xcb_atom_t desktop = atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
+                        32, 1, &desktop);
+    const QByteArray wmClass("pcmanfm\0Pcmanfm\0", 16);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        uint32_t(wmClass.size()), wmClass.constData());
+    xcb_map_window(c, w);
+    xcb_flush(c);
+}
+
+// count files of the kinds a desktop holds, in the desktop folder that user-dirs.dirs names.
+void fillDesktop(const HostSession &session, int count)
+{
+    const QString desk = session.root() + QStringLiteral("/Desktop");
+    QDir().mkpath(desk);
+    session.writeFile(QStringLiteral("config/user-dirs.dirs"),
+                      "XDG_DESKTOP_DIR=\"" + QFile::encodeName(desk) + "\"\n");
+    QImage small(256, 192, QImage::Format_RGB32);
+    for (int i = 0; i < count; ++i) {
+        const QString name = desk + QStringLiteral("/item %1").arg(i, 3, 10, QLatin1Char('0'));
+        switch (i % 4) {
+        case 0:
+            QDir().mkpath(name);
+            break;
+        case 1:
+            PrivateHome::write(name + QStringLiteral(".txt"), "text\n");
+            break;
+        case 2:
+            small.fill(QColor::fromHsv((i * 37) % 360, 200, 200));
+            small.save(name + QStringLiteral(".jpg"), "JPG", 85);
+            break;
+        default:
+            PrivateHome::write(name + QStringLiteral(".desktop"),
+                               "[Desktop Entry]\nType=Application\nName=Launcher " +
+                                   QByteArray::number(i) +
+                                   "\nIcon=utilities-terminal\nExec=true\n");
+        }
+    }
+}
+
+// PSS and RSS of one process, in MB.
+std::pair<double, double> processMemory(qint64 pid)
+{
+    double pss = 0, rss = 0;
+    QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            const QList<QByteArray> w = line.simplified().split(' ');
+            if (w.size() >= 2 && w.at(0) == "Pss:")
+                pss = w.at(1).toDouble() / 1024;
+            if (w.size() >= 2 && w.at(0) == "Rss:")
+                rss = w.at(1).toDouble() / 1024;
+        }
+    return {pss, rss};
+}
 
 // Photographs stand-ins: smooth gradients with detail, as JPEG, so decoding costs what it does.
 QStringList makePictures(const QString &folder, int count)
@@ -338,6 +423,10 @@ int main(int argc, char **argv)
             o.pictures = std::max(1, args.at(++i).toInt());
         } else if (a == QLatin1String("--shot") && i + 1 < args.size()) {
             o.shot = args.at(++i);
+        } else if (a == QLatin1String("--icons") && i + 1 < args.size()) {
+            o.icons = args.at(++i).toInt();
+        } else if (a == QLatin1String("--icon-program") && i + 1 < args.size()) {
+            o.iconProgram = args.at(++i);
         } else if (a == QLatin1String("--skip-memory")) {
             o.memory = false;
         } else if (a == QLatin1String("--host-env") && i + 1 < args.size()) {
@@ -357,6 +446,21 @@ int main(int argc, char **argv)
         b.session.setHostEnvironment(kv.section(QLatin1Char('='), 0, 0),
                                      kv.section(QLatin1Char('='), 1));
     b.state.slideList = makePictures(b.session.root() + QStringLiteral("/pictures"), o.pictures);
+    QProcess pcmanfm;
+    if (o.icons >= 0) {
+        fillDesktop(b.session, o.icons);
+        if (o.iconProgram == QLatin1String("pcmanfm")) {
+            pcmanfm.setProgram(QStringLiteral("pcmanfm"));
+            pcmanfm.setArguments({QStringLiteral("--desktop")});
+            pcmanfm.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+            pcmanfm.setStandardOutputFile(QProcess::nullDevice());
+            pcmanfm.setStandardErrorFile(QProcess::nullDevice());
+            pcmanfm.start();
+            HostSession::waitUntil([] { return false; }, 5000); // its icons drawn
+        } else {
+            makeDesktopWindow(b.session.x(), b.session.screenSize());
+        }
+    }
     std::printf("Slideshow in velisto-desktop, QTWEBENGINE_CHROMIUM_FLAGS=\"%s\"%s%s\n",
                 qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").constData(),
                 o.hostEnv.isEmpty() ? "" : ", host environment: ",
@@ -367,6 +471,18 @@ int main(int argc, char **argv)
         idleCpu(b, o);
     if (o.memory && o.changes > 0)
         memoryGrowth(b, o);
+    if (o.icons >= 0) {
+        const auto host = processMemory(b.session.hostPid());
+        std::printf("\nWith %d desktop icons (%s): velisto-desktop itself PSS %.1f RSS %.1f MB; "
+                    "all its processes PSS %.1f RSS %.1f MB\n",
+                    o.icons, qPrintable(o.iconProgram), host.first, host.second, b.memory().first,
+                    b.memory().second);
+        if (pcmanfm.state() == QProcess::Running) {
+            const auto own = processMemory(pcmanfm.processId());
+            std::printf("pcmanfm --desktop drawing the same icons: PSS %.1f RSS %.1f MB\n",
+                        own.first, own.second);
+        }
+    }
     if (!o.shot.isEmpty() && !b.session.screenshot().save(o.shot))
         std::fprintf(stderr, "could not write %s\n", qPrintable(o.shot));
     return 0;

@@ -235,6 +235,62 @@ TEST_F(DesktopIconsHostTest, NewFilesShowAndIconsRenameAndGoToTheTrash)
     EXPECT_TRUE(waitForIcon(FirstIcon, true, 1000));
 }
 
+// A launcher runs its own command; one the user has not made executable only after asking.
+TEST_F(DesktopIconsHostTest, LaunchersRunOnlyWhenTrusted)
+{
+    const QString handler = m_s.root() + QStringLiteral("/record.sh");
+    const QByteArray launcher = "[Desktop Entry]\nType=Application\nName=Recorder\n"
+                                "Name[zh_CN]=记录器\nExec=" +
+                                QFile::encodeName(handler) + " %c\n";
+    const QString path = m_s.writeFile(QStringLiteral("Desktop/b-run.desktop"), launcher);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    makeDesktopWindow(m_s.x(), m_s.screenSize(), QByteArray("caja\0Caja\0", 10));
+    m_s.setHostEnvironment(QStringLiteral("LANGUAGE"), QString());
+    m_s.setHostEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8"));
+    showPage();
+    ASSERT_TRUE(waitForIcon(SecondIcon, true));
+
+    clickIcon(SecondIcon.center(), 2);
+    // The question comes up instead (a dialog amid the screen); nothing runs.
+    const QPoint middle(m_s.screenSize().width() / 2, m_s.screenSize().height() / 2);
+    EXPECT_TRUE(m_s.waitForScreen([&](const QImage &shot) {
+        return !HostSession::near(shot.pixelColor(middle), Green);
+    })) << "no question for the untrusted launcher";
+    HostSession::waitUntil([] { return false; }, 1000);
+    EXPECT_FALSE(QFileInfo::exists(m_opened)) << "an untrusted launcher ran";
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    EXPECT_TRUE(m_s.waitForColour(middle, Green)) << "the question stayed";
+
+    // Made executable by the user, it runs at once, with its name in the user's language.
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    clickIcon(SecondIcon.center(), 2);
+    EXPECT_TRUE(HostSession::waitUntil([&] {
+        return PrivateHome::read(m_opened) == QStringLiteral("记录器\n").toUtf8();
+    })) << PrivateHome::read(m_opened).constData();
+}
+
+// The menu of an empty spot makes a new folder, named at once.
+TEST_F(DesktopIconsHostTest, EmptySpotMenuMakesANewFolder)
+{
+    makeDesktopWindow(m_s.x(), m_s.screenSize(), QByteArray("pcmanfm\0Pcmanfm\0", 16));
+    showPage();
+    ASSERT_TRUE(waitForIcon(FirstIcon, true));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300"),
+                         QStringLiteral("click"), QStringLiteral("3")}));
+    HostSession::waitUntil([] { return false; }, 800);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Down")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    const QString made = m_desk + QStringLiteral("/新建文件夹");
+    EXPECT_TRUE(HostSession::waitUntil([&] { return QFileInfo(made).isDir(); }, 5000));
+    EXPECT_TRUE(waitForIcon(SecondIcon, true, 3000)) << "the new folder did not show";
+    // Its name is being edited: what is typed names it.
+    HostSession::waitUntil([] { return false; }, 500);
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("projects")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    EXPECT_TRUE(HostSession::waitUntil(
+        [&] { return QFileInfo(m_desk + QStringLiteral("/projects")).isDir(); }, 5000));
+}
+
 // The real pcmanfm drawing its desktop: the host's page goes over its window with the icons.
 TEST_F(DesktopIconsHostTest, RealPcmanfmDesktopGetsItsIconsOverThePage)
 {
