@@ -79,6 +79,7 @@ TEST_F(KelrunHoldTest, StaysMappedOnTopAndGrabbedWhateverAnotherClientDoes)
         {"unmap", [&](xcb_window_t w) { m_x->unmap(w); }},
         {"destroy", [&](xcb_window_t w) { m_x->destroy(w); }},
         {"cover", [&](xcb_window_t) { m_x->raiseOwnCover(); }},
+        {"input-only cover", [&](xcb_window_t) { m_x->raiseInputOnlyCover(); }},
         {"grab", [&](xcb_window_t) { grabbed = m_x->grabKeyboard(); }},
         {"raise a managed window", [&](xcb_window_t) { m_x->raiseManagedWindow(); }},
         {"lower", [&](xcb_window_t w) { m_x->lower(w); }},

@@ -322,6 +322,21 @@ void XClient::killClientOf(xcb_window_t window)
     sync();
 }
 
+void XClient::raiseInputOnlyCover()
+{
+    if (m_inputOnly == XCB_NONE) {
+        m_inputOnly = xcb_generate_id(m_c);
+        const std::uint32_t overrideRedirect = 1;
+        xcb_create_window(m_c, 0, m_inputOnly, m_screen->root, 0, 0, m_screen->width_in_pixels,
+                          m_screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+        xcb_map_window(m_c, m_inputOnly);
+    }
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(m_c, m_inputOnly, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    sync();
+}
+
 void XClient::raiseManagedWindow()
 {
     if (m_managed == XCB_NONE)

@@ -74,6 +74,8 @@ public:
     void handToWindowManager(xcb_window_t window);
     // Ends the connection of the client that made window (as xkill does).
     void killClientOf(xcb_window_t window);
+    // Maps an input-only window of this client over the whole screen, on top of every other one.
+    void raiseInputOnlyCover();
     // Maps a window of this client that the window manager manages, and raises it.
     void raiseManagedWindow();
 
@@ -96,6 +98,7 @@ private:
     xcb_window_t m_cover = XCB_NONE;
     xcb_window_t m_managed = XCB_NONE;
     xcb_window_t m_holder = XCB_NONE;
+    xcb_window_t m_inputOnly = XCB_NONE;
     QByteArray m_clipboard;
     int m_served = 0;
     std::vector<std::uint8_t> m_keys;

@@ -49,20 +49,43 @@ TEST(LumsetScriptTest, EveryAcceptedTimeMeansTheSameNumberToTheScript)
     }
 }
 
-TEST(LumsetScriptTest, GeometryReadsBackAsWritten)
+TEST(LumsetScriptTest, EveryRegionIsANumberOfTheScript)
 {
-    ActivePageSettings s;
-    s.screen = QSize(2560, 1920);
-    s.regionPicture = QSizeF(3, 3);
-    s.region = QRectF(1, 1, 2, -1);
-    const QByteArray script = SlideSettingsWriter::script(s, {QStringLiteral("/a.jpg")}, 1);
-    EXPECT_EQ(runAndRead(script, "cx"), 2560);
-    EXPECT_EQ(runAndRead(script, "cy"), 1920);
-    // Seven significant digits at most.
-    EXPECT_NEAR(runAndRead(script, "areaLeft"), 2560.0 / 3, 1e-3);
-    EXPECT_EQ(runAndRead(script, "areaTop"), 640);
-    EXPECT_NEAR(runAndRead(script, "areaWidth"), 2 * 2560.0 / 3, 1e-3);
-    EXPECT_EQ(runAndRead(script, "areaHeight"), -640);
+    const struct {
+        QSizeF picture;
+        QRectF region;
+    } cases[] = {
+        {QSizeF(3, 3), QRectF(1, 1, 2, -1)},
+        // Far off the screen, from a damaged settings file.
+        {QSizeF(2535, 1901), QRectF(1e20, -1e20, 1e-20, 0)},
+        // No picture to scale by: infinite and undefined ratios.
+        {QSizeF(0, 0), QRectF(1, 0, 0, -1)},
+    };
+    for (const auto &c : cases) {
+        ActivePageSettings s;
+        s.screen = QSize(2560, 1920);
+        s.regionPicture = c.picture;
+        s.region = c.region;
+        const QByteArray script = SlideSettingsWriter::script(s, {QStringLiteral("/a.jpg")}, 1);
+        SCOPED_TRACE(script.toStdString());
+        EXPECT_EQ(runAndRead(script, "cx"), 2560);
+        EXPECT_EQ(runAndRead(script, "cy"), 1920);
+        const std::pair<const char *, double> area[] = {
+            {"areaLeft", c.region.left() / c.picture.width() * 2560},
+            {"areaTop", c.region.top() / c.picture.height() * 1920},
+            {"areaWidth", c.region.width() / c.picture.width() * 2560},
+            {"areaHeight", c.region.height() / c.picture.height() * 1920},
+        };
+        for (const auto &[name, expected] : area) {
+            const double read = runAndRead(script, name);
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(read)) << name;
+            else if (std::isinf(expected))
+                EXPECT_EQ(read, expected) << name;
+            else // single precision, seven significant digits at most
+                EXPECT_NEAR(read, expected, std::abs(expected) * 1e-6) << name;
+        }
+    }
 }
 
 } // namespace
