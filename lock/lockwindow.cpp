@@ -133,9 +133,7 @@ void LockWindow::renew()
     if (geometry() != area)
         setGeometry(area);
     guardWindow();
-    // What no event tells of (another client clearing the window's override-redirect) is
-    // undone here.
-    m_guard.restore();
+    m_guard.check();
     raise();
     // Keys typed while the window is not the active one would reach no box; a grab taken or
     // clicks made while the lock starts can leave it so.

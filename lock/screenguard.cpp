@@ -79,7 +79,6 @@ bool ScreenGuard::restore()
 {
     if (!m_c || m_window == XCB_NONE)
         return false;
-    watchRoot();
     const auto attributesCookie = xcb_get_window_attributes(m_c, m_window);
     const auto treeCookie = xcb_query_tree(m_c, m_window);
     const auto geometryCookie = xcb_get_geometry(m_c, m_window);

@@ -29,6 +29,13 @@ public:
     void stop() { m_window = XCB_NONE; }
     // Puts the window back in place; true when it already was.
     bool restore();
+    // Run now and then, for what no event tells of: another client clearing the window's
+    // override-redirect, or our selection on the root replaced by Qt's own.
+    bool check()
+    {
+        watchRoot();
+        return restore();
+    }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
