@@ -81,6 +81,8 @@ void Assembly::settleFolders()
         m_state.windowsDir = SystemPaths::windowsDir();
     if (m_state.appDir.isEmpty())
         m_state.appDir = SystemPaths::appDir();
+    if (m_state.userDir.isEmpty())
+        m_state.userDir = SystemPaths::userDir(m_state.appDir);
 }
 
 void Assembly::buildLists()

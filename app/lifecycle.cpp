@@ -52,7 +52,7 @@ void Lifecycle::start()
     m_phase = Phase::Running;
     // Written again a moment after each change, not only at exit.
     m_keeper = new SessionKeeper(
-        m_state.appDir, [this] { return sessionSettings(); }, std::chrono::milliseconds(500),
+        m_state.userDir, [this] { return sessionSettings(); }, std::chrono::milliseconds(500),
         std::chrono::milliseconds(2000), this);
     m_keeper->start();
     // Nowhere to sit: the window is the only way in.
@@ -88,11 +88,11 @@ void Lifecycle::dismissMessages()
 
 void Lifecycle::loadSettings()
 {
-    const SettingsData s =
-        SettingsFile::load(m_state.appDir, SystemPaths::firstRunFolder(), m_prompter, [this] {
-            m_firstStart = true;
-            m_parts.commands.setAutostart(true);
-        });
+    const SettingsData s = SettingsFile::load(m_state.userDir, m_state.appDir,
+                                              SystemPaths::firstRunFolder(), m_prompter, [this] {
+                                                  m_firstStart = true;
+                                                  m_parts.commands.setAutostart(true);
+                                              });
     m_parts.window.applySettings(s);
     if (m_firstStart)
         m_parts.window.takeFirstStartLayout();
@@ -118,8 +118,8 @@ void Lifecycle::saveSettings()
     SettingsData s;
     window.collectSettings(s);
     m_state.giveSettings(s);
-    if (!SettingsFile::save(m_state.appDir, s))
-        qWarning("set.ini could not be written in %s", qPrintable(m_state.appDir));
+    if (!SettingsFile::save(m_state.userDir, s))
+        qWarning("set.ini could not be written in %s", qPrintable(m_state.userDir));
 }
 
 std::optional<SettingsData> Lifecycle::sessionSettings() const

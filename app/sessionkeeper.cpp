@@ -2,10 +2,10 @@
 
 #include "core/settingsfile.h"
 
-SessionKeeper::SessionKeeper(QString appDir, std::function<std::optional<SettingsData>()> current,
+SessionKeeper::SessionKeeper(QString dir, std::function<std::optional<SettingsData>()> current,
                              std::chrono::milliseconds interval, std::chrono::milliseconds delay,
                              QObject *parent)
-    : QObject(parent), m_appDir(std::move(appDir)), m_current(std::move(current))
+    : QObject(parent), m_dir(std::move(dir)), m_current(std::move(current))
 {
     m_poll.setInterval(interval);
     m_delay.setInterval(delay);
@@ -52,7 +52,7 @@ void SessionKeeper::write()
     const QByteArray bytes = SettingsFile::serialize(*s);
     if (bytes == m_written)
         return;
-    if (SettingsFile::save(m_appDir, *s)) {
+    if (SettingsFile::save(m_dir, *s)) {
         m_written = bytes;
         ++m_writes;
     }

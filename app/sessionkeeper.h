@@ -19,7 +19,7 @@ class SessionKeeper : public QObject
 public:
     // current: the settings as the exit would write them now; nothing while they are not
     // settled (a refusal row in a list, for one).
-    SessionKeeper(QString appDir, std::function<std::optional<SettingsData>()> current,
+    SessionKeeper(QString dir, std::function<std::optional<SettingsData>()> current,
                   std::chrono::milliseconds interval, std::chrono::milliseconds delay,
                   QObject *parent = nullptr);
 
@@ -34,7 +34,7 @@ private:
     void look();
     void write();
 
-    QString m_appDir;
+    QString m_dir;
     std::function<std::optional<SettingsData>()> m_current;
     QTimer m_poll;
     QTimer m_delay;

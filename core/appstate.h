@@ -10,8 +10,12 @@
 // The main program's state: one object, made in main() and handed by reference to whoever
 // needs it.
 struct AppState {
-    QString windowsDir;                         // no trailing separator
-    QString appDir;                             // always ends in a separator
+    QString windowsDir; // no trailing separator
+    QString appDir;     // always ends in a separator
+    // Where the files the program keeps beside itself are written (set.ini, list files,
+    // Invert.bmp): appDir, or the user's own folder when appDir is an installed one. Ends in a
+    // separator.
+    QString userDir;
     ListKind listMode = ListKind::Slideshow;    // the list List1 shows
     ListKind appliedMode = ListKind::Slideshow; // the list put on the desktop last
     QStringList staticList;

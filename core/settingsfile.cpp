@@ -233,10 +233,11 @@ QByteArray SettingsFile::firstRunContent(const QString &appDir, const QString &f
     return w.bytes();
 }
 
-SettingsData SettingsFile::load(const QString &appDir, const QString &firstFolder,
-                                Prompter &prompter, const std::function<void()> &turnOnAutostart)
+SettingsData SettingsFile::load(const QString &dir, const QString &appDir,
+                                const QString &firstFolder, Prompter &prompter,
+                                const std::function<void()> &turnOnAutostart)
 {
-    const QString path = appDir + fileName();
+    const QString path = dir + fileName();
     if (QFile::exists(path)) {
         bool readable = false;
         const QByteArray content = readAll(path, readable);
@@ -306,7 +307,7 @@ QString SettingsFile::holdableFolder(const QString &folder)
     return slash == 0 ? QStringLiteral("/") : folder.left(slash);
 }
 
-bool SettingsFile::save(const QString &appDir, const SettingsData &data)
+bool SettingsFile::save(const QString &dir, const SettingsData &data)
 {
-    return SavedFile::write(appDir + fileName(), serialize(data));
+    return SavedFile::write(dir + fileName(), serialize(data));
 }

@@ -34,15 +34,16 @@ public:
     // The folder itself when a line holds it, else its nearest parent that a line holds.
     static QString holdableFolder(const QString &folder);
 
-    // Reads appDir/set.ini. A missing file is replaced by the first-run file silently; a damaged
-    // one is reported, kept as set.ini.damaged and then replaced. turnOnAutostart runs whenever
-    // the first-run file is written. When even that cannot be written, the first-run values are
-    // used from memory, so the program always starts.
-    static SettingsData load(const QString &appDir, const QString &firstFolder, Prompter &prompter,
-                             const std::function<void()> &turnOnAutostart);
+    // Reads dir/set.ini; the first-run file names the sample pictures in appDir. A missing file is
+    // replaced by the first-run file silently; a damaged one is reported, kept as set.ini.damaged
+    // and then replaced. turnOnAutostart runs whenever the first-run file is written. When even
+    // that cannot be written, the first-run values are used from memory, so the program always
+    // starts.
+    static SettingsData load(const QString &dir, const QString &appDir, const QString &firstFolder,
+                             Prompter &prompter, const std::function<void()> &turnOnAutostart);
 
-    // Writes appDir/set.ini atomically; false when it could not be written.
-    static bool save(const QString &appDir, const SettingsData &data);
+    // Writes dir/set.ini atomically; false when it could not be written.
+    static bool save(const QString &dir, const SettingsData &data);
 
     static QString damagedMessage()
     {

@@ -277,7 +277,7 @@ void WallpaperLists::saveListFile()
         return;
     }
     const auto name = m_prompter.saveFileName(QStringLiteral("另存为"), listFileFilter(),
-                                              m_state.appDir + QStringLiteral("list1.LST"));
+                                              m_state.userDir + QStringLiteral("list1.LST"));
     if (!name || name->isEmpty())
         return;
     // Success is reported only once the file is really in place.
@@ -289,7 +289,7 @@ void WallpaperLists::saveListFile()
 void WallpaperLists::openListFile()
 {
     const auto name = m_prompter.openFileName(QStringLiteral("打开"), listFileFilter(),
-                                              m_state.appDir + QStringLiteral("list1.LST"));
+                                              m_state.userDir + QStringLiteral("list1.LST"));
     std::optional<ListFile::Content> content;
     if (name && !name->isEmpty())
         if (const auto bytes = ListFile::readFile(*name))

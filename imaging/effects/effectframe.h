@@ -14,7 +14,7 @@ namespace velisto
 class EffectFrame : private ProgressSink
 {
 public:
-    // appDir is the program folder (for the negative's Invert.bmp); progress may be null.
+    // appDir is the folder for the negative's Invert.bmp; progress may be null.
     explicit EffectFrame(QString appDir = {}, ProgressSink *progress = nullptr);
 
     void setProgressSink(ProgressSink *progress) { m_progress = progress; }

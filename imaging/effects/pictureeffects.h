@@ -30,7 +30,8 @@ struct Options {
     ProgressSink *progress = nullptr;
     // Diffusion's generator.
     quint64 seed = 0;
-    // The program folder, where the negative leaves "Invert.bmp"; empty for no file.
+    // The folder where the negative leaves "Invert.bmp" (the program's writing folder); empty
+    // for no file.
     QString appDir;
 };
 

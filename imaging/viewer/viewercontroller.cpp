@@ -26,7 +26,7 @@ ViewerController::ViewerController(AppState &state, Prompter &prompter,
                                    PictureSaveDialog &saveDialog, ViewerSurface &surface,
                                    velisto::ProgressSink *progress)
     : m_state(state), m_prompter(prompter), m_saveDialog(saveDialog), m_surface(surface),
-      m_frame(state.appDir, progress)
+      m_frame(state.userDir, progress)
 {
 }
 

@@ -4,6 +4,8 @@
 #include "tests/support/programrun.h"
 #include "tests/support/xvfbdisplay.h"
 
+#include <QDirIterator>
+#include <QImage>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -296,5 +298,110 @@ TEST(Brenvik, CloseRequestReappliesTheStaticWallpaperOnlyWhenThatWasAppliedLast)
         ASSERT_TRUE(brenvik.process->waitForFinished(15000));
         EXPECT_EQ(QFile::exists(bitmap), QByteArray(applied) == "0");
         EXPECT_EQ(iniLines(r).size(), 61) << "the settings are written either way";
+    }
+}
+
+namespace
+{
+
+// Every file and folder under a folder with its size, for telling whether anything changed.
+QStringList tree(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f(it.next());
+        out << f.filePath() + QLatin1Char(' ') + QString::number(f.size());
+    }
+    out.sort();
+    return out;
+}
+
+// The files the dynamic loader opened, from its LD_DEBUG=files logs in a folder.
+QStringList loadedFiles(const QString &logFolder)
+{
+    QStringList out;
+    for (const QFileInfo &log : QDir(logFolder).entryInfoList(QDir::Files)) {
+        const QByteArray text = PrivateHome::read(log.absoluteFilePath());
+        static const QRegularExpression opened(QStringLiteral("file=(\\S+) +\\[\\d+\\]"));
+        for (auto m = opened.globalMatch(QString::fromUtf8(text)); m.hasNext();)
+            out << m.next().captured(1);
+    }
+    return out;
+}
+
+} // namespace
+
+// An installed program folder is shared by every account: the program writes nothing there,
+// keeps its files in the user's own private folder, reads its sample pictures from the program
+// folder and loads nothing from the user's folder.
+TEST(Brenvik, InstalledProgramWritesOnlyIntoTheUsersOwnFolder)
+{
+    for (const auto how :
+         {ProgramRun::Installed::ByAnotherAccount, ProgramRun::Installed::WithMarker}) {
+        SCOPED_TRACE(how == ProgramRun::Installed::WithMarker ? "marked" : "another account's");
+        ProgramRun r;
+        r.install(how);
+        const QStringList installed = tree(r.appDir);
+        ASSERT_TRUE(QFile::exists(r.appDir + QStringLiteral("imageformats")));
+        // Copies of everything loadable or runnable lie in the user's folder; none may be used.
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                    {QStringLiteral("-r"), r.appDir + QStringLiteral("Kelrun"),
+                                     r.appDir + QStringLiteral("libQuillon.so"),
+                                     r.appDir + QStringLiteral("velisto-desktop"),
+                                     r.appDir + QStringLiteral("imageformats"), r.userDir()}),
+                  0);
+
+        {
+            Program brenvik{std::unique_ptr<QProcess>(r.start(QStringLiteral("Brenvik")))};
+            ASSERT_TRUE(ProgramRun::waitFor(
+                [&] { return !trayIconWindow(brenvik.process->processId()).isEmpty(); }));
+            ::kill(pid_t(brenvik.process->processId()), SIGTERM);
+            ASSERT_TRUE(brenvik.process->waitForFinished(15000));
+            EXPECT_EQ(brenvik.process->exitCode(), 0);
+        }
+        EXPECT_EQ(QFile::permissions(r.userDir()), QFile::ReadOwner | QFile::WriteOwner |
+                                                       QFile::ExeOwner | QFile::ReadUser |
+                                                       QFile::WriteUser | QFile::ExeUser)
+            << "another account must not read the settings";
+        QList<QByteArray> lines = iniLines(r);
+        ASSERT_EQ(lines.size(), 61);
+        // The first-run lists name the sample pictures where they are: in the program folder.
+        EXPECT_EQ(lines.at(43), "\"" + r.appDir.toUtf8() + "3.jpg\"\r");
+        EXPECT_EQ(lines.at(54), "\"" + r.appDir.toUtf8() + "1.jpg\"\r");
+        EXPECT_EQ(lines.at(60), "\"" + r.appDir.toUtf8() + "1.swf\"\r");
+        QFile autostart(r.home.autostartFile());
+        ASSERT_TRUE(autostart.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(autostart.readAll().contains("Exec=\"" + r.appDir.toUtf8() + "Brenvik\""));
+
+        // A second start that ends with the static list applied opens a sample picture from
+        // the list; the dynamic loader tells what was loaded.
+        lines[16] = "0\r";
+        PrivateHome::write(r.iniPath(), lines.join('\n') + '\n');
+        const QString loaderLog = r.home.path() + QStringLiteral("/loader");
+        QDir().mkpath(loaderLog);
+        r.env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        r.env.insert(QStringLiteral("LD_DEBUG_OUTPUT"), loaderLog + QStringLiteral("/ld"));
+        {
+            Program brenvik{std::unique_ptr<QProcess>(r.start(QStringLiteral("Brenvik")))};
+            ASSERT_TRUE(ProgramRun::waitFor(
+                [&] { return !trayIconWindow(brenvik.process->processId()).isEmpty(); }));
+            ::kill(pid_t(brenvik.process->processId()), SIGTERM);
+            ASSERT_TRUE(brenvik.process->waitForFinished(15000));
+        }
+        const QImage wallpaper(r.home.windowsDir() + QStringLiteral("/Wallpaper.bmp"));
+        ASSERT_FALSE(wallpaper.isNull()) << "no sample picture was opened";
+        QList<QSize> samples;
+        for (const char *name : {"1.jpg", "2.jpg", "3.jpg"})
+            samples << QImage(r.appDir + QLatin1String(name)).size();
+        EXPECT_TRUE(samples.contains(wallpaper.size()));
+
+        const QStringList loaded = loadedFiles(loaderLog);
+        ASSERT_FALSE(loaded.isEmpty()) << "the loader wrote no log";
+        for (const QString &file : loaded)
+            EXPECT_FALSE(file.startsWith(r.userDir())) << qPrintable(file);
+        EXPECT_EQ(tree(r.appDir), installed) << "the program folder changed";
+        EXPECT_TRUE(r.messages().isEmpty());
     }
 }

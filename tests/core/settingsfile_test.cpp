@@ -46,7 +46,7 @@ protected:
 
     SettingsData load()
     {
-        return SettingsFile::load(appDir, QStringLiteral("/"), prompter,
+        return SettingsFile::load(appDir, appDir, QStringLiteral("/"), prompter,
                                   [this] { ++autostartCalls; });
     }
 };
@@ -350,4 +350,23 @@ TEST(SettingsFileFolders, NearestParentALineHolds)
         EXPECT_EQ(SettingsFile::holdableFolder(QString::fromUtf8(c.folder)),
                   QString::fromUtf8(c.held))
             << c.folder;
+}
+
+TEST_F(SettingsFileTest, SettingsKeptInAnotherFolderNameTheSamplesOfTheProgramFolder)
+{
+    QTemporaryDir user;
+    const QString userDir = user.path() + QLatin1Char('/');
+    const SettingsData d = SettingsFile::load(userDir, appDir, QStringLiteral("/"), prompter,
+                                              [this] { ++autostartCalls; });
+    EXPECT_FALSE(QFile::exists(iniPath)) << "nothing is written into the program folder";
+    const QList<QByteArray> lines = linesOf(readFile(userDir + SettingsFile::fileName()));
+    ASSERT_EQ(lines.size(), 61);
+    EXPECT_EQ(lines.at(43), '"' + appDir.toUtf8() + "3.jpg\"");
+    EXPECT_EQ(lines.at(60), '"' + appDir.toUtf8() + "1.swf\"");
+    EXPECT_EQ(d.movieList, QStringList{appDir + QStringLiteral("1.swf")});
+    EXPECT_EQ(autostartCalls, 1);
+    // The next start reads it back from there.
+    ASSERT_TRUE(SettingsFile::save(userDir, d));
+    EXPECT_EQ(SettingsFile::load(userDir, appDir, QStringLiteral("/"), prompter, {}), d);
+    EXPECT_EQ(autostartCalls, 1);
 }

@@ -13,7 +13,12 @@ class ListFileTest : public ListsFixture
 protected:
     QTemporaryDir dir;
 
-    ListFileTest() { state.appDir = dir.path() + QLatin1Char('/'); }
+    // An installed program: the list files' default place is the user's folder.
+    ListFileTest()
+    {
+        state.appDir = dir.path() + QLatin1Char('/');
+        state.userDir = dir.path() + QStringLiteral("/user/");
+    }
 
     QString file(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
 
@@ -47,7 +52,7 @@ TEST_F(ListFileTest, SaveWritesTheCountThenEachPathQuoted)
     ASSERT_EQ(prompter.shown.size(), 2);
     const auto &dialog = prompter.shown.at(0);
     EXPECT_EQ(dialog.kind, ScriptedPrompter::Shown::Kind::SaveFile);
-    EXPECT_EQ(dialog.defaultText, state.appDir + "list1.LST");
+    EXPECT_EQ(dialog.defaultText, state.userDir + "list1.LST");
     EXPECT_TRUE(dialog.filter.startsWith("背景列表文件(*.LST)"));
     const auto &done = prompter.shown.at(1);
     EXPECT_EQ(done.text, "创建成功！");
@@ -191,7 +196,7 @@ TEST_F(ListFileTest, CancellingTheOpenDialogReportsAndKeepsTheList)
     lists.openListFile();
 
     EXPECT_EQ(prompter.messages(), QStringList{"读取失败！"});
-    EXPECT_EQ(prompter.shown.at(0).defaultText, state.appDir + "list1.LST");
+    EXPECT_EQ(prompter.shown.at(0).defaultText, state.userDir + "list1.LST");
     EXPECT_EQ(rows(), OldRows);
 }
 

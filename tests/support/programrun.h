@@ -27,9 +27,36 @@ public:
         env.insert(QStringLiteral("VELISTO_TEST_MESSAGE_LOG"), messageLog());
     }
 
+    // How an installation leaves the program folder: either way it is shared by every account.
+    enum class Installed {
+        ByAnotherAccount, // owned by another account and read-only, as a package leaves it
+        WithMarker,       // the running user's and writable, but marked as installed
+    };
+    // Makes the copy the whole program folder, its plug-in and page folders too, installed.
+    void install(Installed how)
+    {
+        QProcess::execute(QStringLiteral("cp"),
+                          {QStringLiteral("-rT"), QStringLiteral(VELISTO_APPDIR), appDir});
+        QFile::remove(appDir + QStringLiteral("set.ini"));
+        if (how == Installed::WithMarker) {
+            PrivateHome::write(appDir + QStringLiteral("velisto-installed"), {});
+        } else {
+            QProcess::execute(QStringLiteral("chown"),
+                              {QStringLiteral("-R"), QStringLiteral("65534:65534"), appDir});
+            QProcess::execute(QStringLiteral("chmod"),
+                              {QStringLiteral("-R"), QStringLiteral("a-w"), appDir});
+        }
+        m_installed = true;
+    }
+
     QString configHome() const { return home.configHome(); }
     QString messageLog() const { return home.path() + QStringLiteral("/messages.log"); }
-    QString iniPath() const { return appDir + QStringLiteral("set.ini"); }
+    // The user's own folder: where an installed program keeps what it writes.
+    QString userDir() const { return home.dataHome() + QStringLiteral("/velisto/"); }
+    QString iniPath() const
+    {
+        return (m_installed ? userDir() : appDir) + QStringLiteral("set.ini");
+    }
 
     QStringList messages() const
     {
@@ -67,4 +94,7 @@ public:
     PrivateHome home;
     QString appDir;
     QProcessEnvironment env;
+
+private:
+    bool m_installed = false;
 };
