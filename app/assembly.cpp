@@ -118,7 +118,7 @@ void Assembly::buildDesktop()
 {
     // The helper library is found by its full path in the program folder.
     m_runner = std::make_unique<ProcessCommandRunner>();
-    m_desktop = std::make_unique<DesktopWallpaper>(*m_runner);
+    m_desktop = std::make_unique<DesktopWallpaper>(*m_runner, m_prompter);
     m_quillon = std::make_unique<QuillonLibrary>(m_state.appDir);
     m_applier = std::make_unique<WallpaperApplier>(m_state, m_prompter, *m_desktop, *m_quillon);
     BrowsePanel *browse = m_window->browsePanel();

@@ -1,12 +1,16 @@
 #include "desktopwallpaper.h"
 
 #include "commandrunner.h"
+#include "desktoppicturefile.h"
 #ifndef _WIN32
+#include "desktopwindows.h"
 #include "rootwindowwallpaper.h"
 #endif
 
+#include "core/base/prompter.h"
 #include "core/registry/registry.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QUrl>
 
@@ -85,6 +89,30 @@ int kdeFillMode(WallpaperStyle style)
     return 6;
 }
 
+// pcmanfm-qt's --wallpaper-mode words.
+QString pcmanfmQtMode(WallpaperStyle style)
+{
+    switch (style) {
+    case WallpaperStyle::Tile:
+        return QStringLiteral("tile");
+    case WallpaperStyle::Stretch:
+        return QStringLiteral("stretch");
+    case WallpaperStyle::Fit:
+        return QStringLiteral("fit");
+    case WallpaperStyle::Fill:
+        return QStringLiteral("zoom");
+    case WallpaperStyle::Centre:
+        break;
+    }
+    return QStringLiteral("center");
+}
+
+// pcmanfm's words are the same but for filling, which it calls cropping.
+QString pcmanfmMode(WallpaperStyle style)
+{
+    return style == WallpaperStyle::Fill ? QStringLiteral("crop") : pcmanfmQtMode(style);
+}
+
 QString scriptString(const QString &text)
 {
     QString out = QStringLiteral("\"");
@@ -124,15 +152,22 @@ void recordWallpaper(const QString &path)
 
 } // namespace
 
-DesktopWallpaper::DesktopWallpaper(CommandRunner &runner)
-    : DesktopWallpaper(runner, qEnvironmentVariable("XDG_CURRENT_DESKTOP"), qgetenv("DISPLAY"))
+DesktopWallpaper::DesktopWallpaper(CommandRunner &runner, Prompter &prompter)
+    : DesktopWallpaper(runner, prompter, qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+                       qgetenv("DISPLAY"))
 {
 }
 
-DesktopWallpaper::DesktopWallpaper(CommandRunner &runner, const QString &currentDesktop,
-                                   const QByteArray &x11Display)
-    : m_runner(runner), m_currentDesktop(currentDesktop), m_display(x11Display)
+DesktopWallpaper::DesktopWallpaper(CommandRunner &runner, Prompter &prompter,
+                                   const QString &currentDesktop, const QByteArray &x11Display)
+    : m_runner(runner), m_prompter(prompter), m_currentDesktop(currentDesktop),
+      m_display(x11Display)
 {
+}
+
+QString DesktopWallpaper::refusedMessage(const QString &desktop)
+{
+    return QStringLiteral("无法更换 %1 的桌面壁纸。").arg(desktop);
 }
 
 DesktopWallpaper::Desktop DesktopWallpaper::desktopOf(const QString &currentDesktop)
@@ -147,6 +182,10 @@ DesktopWallpaper::Desktop DesktopWallpaper::desktopOf(const QString &currentDesk
             return Desktop::Cinnamon;
         if (name == QLatin1String("MATE"))
             return Desktop::Mate;
+        if (name == QLatin1String("LXQT"))
+            return Desktop::Lxqt;
+        if (name == QLatin1String("LXDE"))
+            return Desktop::Lxde;
         if (name == QLatin1String("GNOME") || name == QLatin1String("GNOME-CLASSIC") ||
             name == QLatin1String("GNOME-FLASHBACK") || name == QLatin1String("UNITY") ||
             name == QLatin1String("BUDGIE") || name == QLatin1String("PANTHEON"))
@@ -168,35 +207,124 @@ bool DesktopWallpaper::set(const QString &path, const QImage &picture)
     QByteArray ansi = path.toLocal8Bit();
     return SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, ansi.data(),
                                  SPIF_UPDATEINIFILE | SPIF_SENDCHANGE) != 0;
-#endif
+#else
     const WallpaperStyle style = styleFromRegistry();
+    Desktop desktop = desktopOf(m_currentDesktop);
+    QString name = desktopName(desktop);
+    if (desktop == Desktop::Lxqt || desktop == Desktop::Lxde || desktop == Desktop::X11) {
+        // Whatever desktop program covers the root window decides where the picture goes; the
+        // Active Desktop's own host is meant to cover it.
+        QStringList covering = DesktopWindows::classes(m_display);
+        covering.removeAll(QStringLiteral("velisto-desktop"));
+        if (covering.contains(QStringLiteral("pcmanfm-qt"), Qt::CaseInsensitive)) {
+            desktop = Desktop::Lxqt;
+        } else if (covering.contains(QStringLiteral("pcmanfm"), Qt::CaseInsensitive)) {
+            desktop = Desktop::Lxde;
+        } else if (!covering.isEmpty()) {
+            // A picture on the root window would lie behind it, unseen.
+            tell(covering.first());
+            return false;
+        } else {
+            desktop = Desktop::X11;
+        }
+        if (desktop != Desktop::X11)
+            name = desktopName(desktop);
+    }
+
     bool done = false;
-    switch (desktopOf(m_currentDesktop)) {
-    case Desktop::Gnome:
-        done = setGsettings(QStringLiteral("org.gnome.desktop.background"),
-                            QStringLiteral("picture-uri"), fileUri(path), style);
-        break;
-    case Desktop::Cinnamon:
-        done = setGsettings(QStringLiteral("org.cinnamon.desktop.background"),
-                            QStringLiteral("picture-uri"), fileUri(path), style);
-        break;
-    case Desktop::Mate:
-        done = setGsettings(QStringLiteral("org.mate.background"),
-                            QStringLiteral("picture-filename"), path, style);
-        break;
-    case Desktop::Xfce:
-        done = setXfce(path, style);
-        break;
-    case Desktop::Kde:
-        done = setKde(path, style);
-        break;
-    case Desktop::X11:
+    if (desktop == Desktop::X11) {
         done = setRoot(path, picture, style);
+    } else {
+        // The desktop is told a name it has never seen; the program's own file stays the one the
+        // setting records. Without a name of its own the file itself is better than nothing.
+        QString shown = DesktopPictureFile::handOut(path);
+        const bool handedOut = !shown.isEmpty();
+        if (!handedOut)
+            shown = path;
+        done = setOnDesktop(desktop, shown, style);
+        if (done)
+            DesktopPictureFile::removeOthers(path, shown);
+        else if (handedOut)
+            QFile::remove(shown);
+    }
+    if (!done) {
+        tell(name);
+        return false;
+    }
+    recordWallpaper(path);
+    return true;
+#endif
+}
+
+bool DesktopWallpaper::setOnDesktop(Desktop desktop, const QString &path, WallpaperStyle style)
+{
+    switch (desktop) {
+    case Desktop::Gnome:
+        return setGsettings(QStringLiteral("org.gnome.desktop.background"),
+                            QStringLiteral("picture-uri"), fileUri(path), style);
+    case Desktop::Cinnamon:
+        return setGsettings(QStringLiteral("org.cinnamon.desktop.background"),
+                            QStringLiteral("picture-uri"), fileUri(path), style);
+    case Desktop::Mate:
+        return setGsettings(QStringLiteral("org.mate.background"),
+                            QStringLiteral("picture-filename"), path, style);
+    case Desktop::Xfce:
+        return setXfce(path, style);
+    case Desktop::Kde:
+        return setKde(path, style);
+    case Desktop::Lxqt:
+        return setPcmanfm(QStringLiteral("pcmanfm-qt"), pcmanfmQtMode(style), path);
+    case Desktop::Lxde:
+        return setPcmanfm(QStringLiteral("pcmanfm"), pcmanfmMode(style), path);
+    case Desktop::X11:
         break;
     }
-    if (done)
-        recordWallpaper(path);
-    return done;
+    return false;
+}
+
+QString DesktopWallpaper::desktopName(Desktop desktop) const
+{
+    switch (desktop) {
+    case Desktop::Gnome:
+        return QStringLiteral("GNOME");
+    case Desktop::Cinnamon:
+        return QStringLiteral("Cinnamon");
+    case Desktop::Mate:
+        return QStringLiteral("MATE");
+    case Desktop::Xfce:
+        return QStringLiteral("Xfce");
+    case Desktop::Kde:
+        return QStringLiteral("KDE Plasma");
+    case Desktop::Lxqt:
+        return QStringLiteral("LXQt");
+    case Desktop::Lxde:
+        return QStringLiteral("LXDE");
+    case Desktop::X11:
+        break;
+    }
+    // The session's own name for a desktop we have no command for.
+    const QString session =
+        m_currentDesktop.section(QLatin1Char(':'), 0, 0, QString::SectionSkipEmpty).trimmed();
+    return session.isEmpty() ? QStringLiteral("X11") : session;
+}
+
+void DesktopWallpaper::tell(const QString &desktop)
+{
+    // Once a session: a timer that applies every few minutes must not bring it up each time.
+    if (m_told.contains(desktop))
+        return;
+    m_told.insert(desktop);
+    m_prompter.message(refusedMessage(desktop), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+}
+
+// The running desktop program takes the picture from another instance of itself; without one
+// the command would start one that never ends, so it is only used where its window is seen.
+bool DesktopWallpaper::setPcmanfm(const QString &program, const QString &mode, const QString &path)
+{
+    return m_runner
+        .run(program, {QStringLiteral("--set-wallpaper=") + path,
+                       QStringLiteral("--wallpaper-mode=") + mode})
+        .ok();
 }
 
 bool DesktopWallpaper::setGsettings(const QString &schema, const QString &key, const QString &value,
@@ -209,7 +337,7 @@ bool DesktopWallpaper::setGsettings(const QString &schema, const QString &key, c
         return false;
     // Newer GNOME shows a second picture in dark mode; it gets the same one when it exists.
     const QString dark = key + QStringLiteral("-dark");
-    if (key == QLatin1String("picture-uri")) {
+    if (schema == QLatin1String("org.gnome.desktop.background")) {
         const CommandRunner::Result writable =
             m_runner.run(gsettings, {QStringLiteral("writable"), schema, dark});
         if (writable.ok() && writable.output.trimmed() == "true")

@@ -4,6 +4,7 @@
 
 #include "platform/desktopwallpaper.h"
 #include "platform/processcommandrunner.h"
+#include "tests/support/scriptedprompter.h"
 #include "wallpaper/bitmapfile.h"
 #include "wallpaper/wallpaperpicture.h"
 
@@ -31,6 +32,7 @@ struct Setup {
     QByteArray display;
     QProcess xvfb;
     std::unique_ptr<ProcessCommandRunner> runner;
+    ScriptedPrompter prompter;
     std::unique_ptr<DesktopWallpaper> desktop;
 };
 
@@ -168,7 +170,7 @@ int main(int argc, char **argv)
     }
     s.runner = std::make_unique<ProcessCommandRunner>();
     // No desktop named: the root window of the private server.
-    s.desktop = std::make_unique<DesktopWallpaper>(*s.runner, QString(), s.display);
+    s.desktop = std::make_unique<DesktopWallpaper>(*s.runner, s.prompter, QString(), s.display);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

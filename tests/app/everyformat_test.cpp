@@ -38,7 +38,9 @@ namespace
 class RecordingDesktop : public DesktopWallpaper
 {
 public:
-    explicit RecordingDesktop(CommandRunner &runner) : DesktopWallpaper(runner) {}
+    RecordingDesktop(CommandRunner &runner, Prompter &prompter) : DesktopWallpaper(runner, prompter)
+    {
+    }
     bool set(const QString &path, const QImage &picture) override
     {
         paths << path;
@@ -137,7 +139,7 @@ TEST_P(EveryFormatTest, StaticApplyMakesItTheDesktopPicture)
     state.lastStaticIndex = -1;
     ScriptedPrompter prompter;
     ProcessCommandRunner runner;
-    RecordingDesktop desktop(runner);
+    RecordingDesktop desktop(runner, prompter);
     QuillonLibrary quillon(state.appDir);
     WallpaperApplier applier(state, prompter, desktop, quillon);
     applier.applyWallpaper(ListKind::Static, true, {});
@@ -214,7 +216,7 @@ TEST(HostilePicture, APngClaimingMoreThanItHoldsIsRefusedEverywhere)
     state.lastStaticIndex = -1;
     ScriptedPrompter prompter;
     ProcessCommandRunner runner;
-    RecordingDesktop desktop(runner);
+    RecordingDesktop desktop(runner, prompter);
     QuillonLibrary quillon(state.appDir);
     WallpaperApplier(state, prompter, desktop, quillon).applyWallpaper(ListKind::Static, true, {});
     EXPECT_EQ(prompter.messages(), QStringList{WallpaperApplier::openErrorMessage()});

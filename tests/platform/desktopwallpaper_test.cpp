@@ -1,12 +1,20 @@
+#include "desktoptypewindow.h"
 #include "platform/desktopwallpaper.h"
 #include "platform/processcommandrunner.h"
 #include "recordingrunner.h"
+#include "rootwindow.h"
 #include "tests/support/privatehome.h"
+#include "tests/support/scriptedprompter.h"
+#include "tests/support/xvfbdisplay.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
@@ -17,6 +25,22 @@ void setStyle(const char *tile, const char *style)
 {
     PrivateHome::setUserString(DesktopKey, "TileWallpaper", QString::fromLatin1(tile));
     PrivateHome::setUserString(DesktopKey, "WallpaperStyle", QString::fromLatin1(style));
+}
+
+// The program's own file, rewritten as the program does it: a new file renamed over the old.
+void writeBitmap(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    ASSERT_TRUE(file.commit());
+}
+
+// The names beside the program's file, sorted.
+QStringList folder(const QString &path)
+{
+    return QFileInfo(path).dir().entryList(QDir::Files, QDir::Name);
 }
 
 TEST(DesktopWallpaperTest, DesktopFromCurrentDesktopList)
@@ -34,7 +58,8 @@ TEST(DesktopWallpaperTest, DesktopFromCurrentDesktopList)
         {"MATE", D::Mate},
         {"XFCE", D::Xfce},
         {"KDE", D::Kde},
-        {"LXQt", D::X11},
+        {"LXQt", D::Lxqt},
+        {"LXDE", D::Lxde},
         {"i3", D::X11},
         {"", D::X11},
         {"foo:XFCE", D::Xfce},
@@ -67,16 +92,18 @@ struct CommandCase {
     const char *desktop;
     const char *tile;
     const char *style;
-    QStringList expected;
+    QStringList expected; // "@" stands for the private folder
 };
 
-// The exact commands each desktop gets, for a path that needs quoting and encoding.
+// The exact commands each desktop gets, for a path that needs quoting and encoding. Each desktop
+// is told the picture's first name of its own, beside the program's file; the setting records
+// the program's file.
 TEST(DesktopWallpaperTest, CommandsForEachDesktop)
 {
-    const QString path = QStringLiteral("/home/u/it's 壁纸/Wallpaper.bmp");
-    const QString uri = QStringLiteral("file:///home/u/it's%20%E5%A3%81%E7%BA%B8/Wallpaper.bmp");
-    const QString quotedUri = QStringLiteral("'file:///home/u/it\\'s%20%E5%A3%81%E7%BA%B8/"
-                                             "Wallpaper.bmp'");
+    const QString uri = QStringLiteral("file://@/it's%20%E5%A3%81%E7%BA%B8/Wallpaper-1.bmp");
+    const QString quotedUri =
+        QStringLiteral("'file://@/it\\'s%20%E5%A3%81%E7%BA%B8/Wallpaper-1.bmp'");
+    const QString shown = QStringLiteral("@/it's 壁纸/Wallpaper-1.bmp");
     const CommandCase cases[] = {
         {"GNOME",
          "1",
@@ -91,14 +118,13 @@ TEST(DesktopWallpaperTest, CommandsForEachDesktop)
          "0",
          "2",
          {QStringLiteral("gsettings set org.cinnamon.desktop.background picture-uri ") + quotedUri,
-          QStringLiteral("gsettings writable org.cinnamon.desktop.background picture-uri-dark"),
           QStringLiteral("gsettings set org.cinnamon.desktop.background picture-options "
                          "'stretched'")}},
         {"MATE",
          "0",
          "0",
          {QStringLiteral("gsettings set org.mate.background picture-filename "
-                         "'/home/u/it\\'s 壁纸/Wallpaper.bmp'"),
+                         "'@/it\\'s 壁纸/Wallpaper-1.bmp'"),
           QStringLiteral("gsettings set org.mate.background picture-options 'centered'")}},
         {"XFCE",
          "0",
@@ -107,11 +133,11 @@ TEST(DesktopWallpaperTest, CommandsForEachDesktop)
           QStringLiteral("xfconf-query -c xfce4-desktop -p "
                          "/backdrop/screen0/monitorVirtual-1/workspace0/last-image -n -t string "
                          "-s ") +
-              path,
+              shown,
           QStringLiteral("xfconf-query -c xfce4-desktop -p "
                          "/backdrop/screen0/monitorVirtual-1/workspace1/last-image -n -t string "
                          "-s ") +
-              path,
+              shown,
           QStringLiteral(
               "xfconf-query -c xfce4-desktop -p "
               "/backdrop/screen0/monitorVirtual-1/workspace0/image-style -n -t int -s 3"),
@@ -132,6 +158,8 @@ TEST(DesktopWallpaperTest, CommandsForEachDesktop)
     for (const CommandCase &c : cases) {
         PrivateHome home;
         setStyle(c.tile, c.style);
+        const QString path = home.path() + QStringLiteral("/it's 壁纸/Wallpaper.bmp");
+        writeBitmap(path, "BM picture");
         RecordingRunner runner;
         runner.outputs.insert(
             QStringLiteral("gsettings writable org.gnome.desktop.background picture-uri-dark"),
@@ -141,55 +169,224 @@ TEST(DesktopWallpaperTest, CommandsForEachDesktop)
                               "/backdrop/screen0/monitorVirtual-1/workspace0/last-image\n"
                               "/backdrop/screen0/monitorVirtual-1/workspace1/last-image\n"
                               "/desktop-icons/style\n");
-        DesktopWallpaper desktop(runner, QString::fromLatin1(c.desktop), ":99");
+        ScriptedPrompter prompter;
+        DesktopWallpaper desktop(runner, prompter, QString::fromLatin1(c.desktop), QByteArray());
         EXPECT_TRUE(desktop.set(path)) << c.desktop;
-        EXPECT_EQ(runner.commands, c.expected) << c.desktop;
+        QStringList expected = c.expected;
+        expected.replaceInStrings(QStringLiteral("@"), home.path());
+        EXPECT_EQ(runner.commands, expected) << c.desktop;
         EXPECT_EQ(PrivateHome::userValue(DesktopKey, "Wallpaper"), path) << c.desktop;
+        EXPECT_EQ(folder(path),
+                  (QStringList{QStringLiteral("Wallpaper-1.bmp"), QStringLiteral("Wallpaper.bmp")}))
+            << c.desktop;
+        EXPECT_EQ(PrivateHome::read(QString(shown).replace(QLatin1Char('@'), home.path())),
+                  QByteArray("BM picture"))
+            << c.desktop;
+        EXPECT_TRUE(prompter.shown.isEmpty()) << c.desktop;
     }
 }
 
-// A desktop that refuses the picture is left as it was: nothing after the refusal is sent and
-// the wallpaper setting is not recorded.
-TEST(DesktopWallpaperTest, RefusedPictureChangesNothingMore)
+// Every apply tells the desktop a name it has not seen, so a desktop that keeps pictures by name
+// shows the new one; the name before goes, and what the desktop was told stays the picture it
+// was, whatever becomes of the program's own file.
+TEST(DesktopWallpaperTest, EachApplyHandsOutANewName)
+{
+    PrivateHome home;
+    setStyle("0", "2");
+    const QString path = home.windowsDir() + QStringLiteral("/Wallpaper.bmp");
+    RecordingRunner runner;
+    ScriptedPrompter prompter;
+    DesktopWallpaper desktop(runner, prompter, QStringLiteral("KDE"), QByteArray());
+
+    writeBitmap(path, "first");
+    ASSERT_TRUE(desktop.set(path));
+    const QString first = home.windowsDir() + QStringLiteral("/Wallpaper-1.bmp");
+    writeBitmap(path, "second");
+    EXPECT_EQ(PrivateHome::read(first), QByteArray("first"));
+    ASSERT_TRUE(desktop.set(path));
+
+    const QString second = home.windowsDir() + QStringLiteral("/Wallpaper-2.bmp");
+    ASSERT_EQ(runner.commands.size(), 2);
+    EXPECT_TRUE(runner.commands.at(0).contains(QUrl::fromLocalFile(first).toString()));
+    EXPECT_TRUE(runner.commands.at(1).contains(QUrl::fromLocalFile(second).toString()));
+    EXPECT_EQ(folder(path),
+              (QStringList{QStringLiteral("Wallpaper-2.bmp"), QStringLiteral("Wallpaper.bmp")}));
+    EXPECT_EQ(PrivateHome::read(second), QByteArray("second"));
+    EXPECT_EQ(PrivateHome::read(path), QByteArray("second"));
+    EXPECT_EQ(PrivateHome::userValue(DesktopKey, "Wallpaper"), path);
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
+// A desktop that refuses the picture is left as it was: nothing after the refusal is sent, the
+// name it was offered goes again, the one it shows stays, the wallpaper setting is not recorded,
+// and the user is told once, naming the desktop, however often the timer applies.
+TEST(DesktopWallpaperTest, RefusedPictureChangesNothingMoreAndIsSaidOnce)
 {
     PrivateHome home;
     setStyle("1", "0");
-    PrivateHome::setUserString(DesktopKey, "Wallpaper", QStringLiteral("/old.bmp"));
+    const QString path = home.windowsDir() + QStringLiteral("/Wallpaper.bmp");
+    writeBitmap(path, "shown");
     RecordingRunner runner;
-    const QString first = QStringLiteral(
-        "gsettings set org.gnome.desktop.background picture-uri 'file:///w/Wallpaper.bmp'");
-    runner.failing << first;
-    DesktopWallpaper desktop(runner, QStringLiteral("GNOME"), ":99");
-    EXPECT_FALSE(desktop.set(QStringLiteral("/w/Wallpaper.bmp")));
-    EXPECT_EQ(runner.commands, QStringList{first});
+    ScriptedPrompter prompter;
+    DesktopWallpaper desktop(runner, prompter, QStringLiteral("GNOME"), QByteArray());
+    ASSERT_TRUE(desktop.set(path));
+    PrivateHome::setUserString(DesktopKey, "Wallpaper", QStringLiteral("/old.bmp"));
+
+    const QString refused =
+        QStringLiteral("gsettings set org.gnome.desktop.background picture-uri '") +
+        QUrl::fromLocalFile(home.windowsDir() + QStringLiteral("/Wallpaper-2.bmp")).toString() +
+        QLatin1Char('\'');
+    runner.failing << refused;
+    for (int i = 0; i < 2; ++i) {
+        runner.commands.clear();
+        writeBitmap(path, "refused");
+        EXPECT_FALSE(desktop.set(path));
+        EXPECT_EQ(runner.commands, QStringList{refused});
+    }
+    EXPECT_EQ(folder(path),
+              (QStringList{QStringLiteral("Wallpaper-1.bmp"), QStringLiteral("Wallpaper.bmp")}));
+    EXPECT_EQ(PrivateHome::read(home.windowsDir() + QStringLiteral("/Wallpaper-1.bmp")),
+              QByteArray("shown"));
     EXPECT_EQ(PrivateHome::userValue(DesktopKey, "Wallpaper"), QStringLiteral("/old.bmp"));
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.at(0).text, QStringLiteral("无法更换 GNOME 的桌面壁纸。"));
+    EXPECT_EQ(prompter.shown.at(0).title, QStringLiteral("Velisto"));
+    EXPECT_EQ(prompter.shown.at(0).icon, Prompter::Icon::Warning);
 }
 
-// The real gsettings with its key-file back end and the GNOME schemas.
-TEST(DesktopWallpaperTest, GnomeThroughRealGsettings)
+// Without a known desktop, or with LXQt and LXDE, the desktop program whose window covers the
+// root window decides: pcmanfm-qt and pcmanfm take the picture with their own modes, any other
+// one would hide a root picture, so the user is told instead; with none (or only the Active
+// Desktop's host) the root window gets it.
+TEST(DesktopWallpaperTest, TheDesktopProgramOverTheRootDecides)
+{
+    XvfbDisplay x(QSize(64, 48));
+    ASSERT_FALSE(x.name().isEmpty()) << "Xvfb did not start";
+    const struct {
+        const char *desktop;
+        const char *window; // its WM_CLASS, or nothing
+        const char *tile;
+        const char *style;
+        const char *command; // "@" stands for the name handed out; empty: none
+        bool root;           // the picture went onto the root window
+        const char *message; // empty: none
+    } cases[] = {
+        {"LXQt", "pcmanfm-qt", "0", "0", "pcmanfm-qt --set-wallpaper=@ --wallpaper-mode=center",
+         false, ""},
+        {"LXQt", "pcmanfm-qt", "1", "0", "pcmanfm-qt --set-wallpaper=@ --wallpaper-mode=tile",
+         false, ""},
+        {"LXQt", "pcmanfm-qt", "0", "2", "pcmanfm-qt --set-wallpaper=@ --wallpaper-mode=stretch",
+         false, ""},
+        {"LXQt", "pcmanfm-qt", "0", "10", "pcmanfm-qt --set-wallpaper=@ --wallpaper-mode=zoom",
+         false, ""},
+        {"LXDE", "Pcmanfm", "0", "0", "pcmanfm --set-wallpaper=@ --wallpaper-mode=center", false,
+         ""},
+        {"LXDE", "Pcmanfm", "1", "0", "pcmanfm --set-wallpaper=@ --wallpaper-mode=tile", false, ""},
+        {"LXDE", "Pcmanfm", "0", "6", "pcmanfm --set-wallpaper=@ --wallpaper-mode=fit", false, ""},
+        {"", "Pcmanfm", "0", "10", "pcmanfm --set-wallpaper=@ --wallpaper-mode=crop", false, ""},
+        {"LXQt", "", "0", "2", "", true, ""},
+        {"", "velisto-desktop", "0", "2", "", true, ""},
+        {"", "Xfdesktop", "0", "2", "", false, "无法更换 Xfdesktop 的桌面壁纸。"},
+    };
+    for (const auto &c : cases) {
+        const QString what = QString::fromLatin1(c.desktop) + QLatin1Char('/') +
+                             QString::fromLatin1(c.window) + QLatin1Char('/') +
+                             QString::fromLatin1(c.style);
+        PrivateHome home;
+        setStyle(c.tile, c.style);
+        const QString path = home.windowsDir() + QStringLiteral("/Wallpaper.bmp");
+        writeBitmap(path, "BM picture");
+        std::unique_ptr<DesktopTypeWindow> window;
+        if (*c.window) {
+            window = std::make_unique<DesktopTypeWindow>(x.name(), QString::fromLatin1(c.window));
+            ASSERT_TRUE(window->isShown()) << qPrintable(what);
+        }
+        const quint32 rootBefore = RootWindow::rootPixmap(x.name());
+        RecordingRunner runner;
+        ScriptedPrompter prompter;
+        DesktopWallpaper desktop(runner, prompter, QString::fromLatin1(c.desktop), x.name());
+        EXPECT_EQ(desktop.set(path, QImage(QSize(8, 8), QImage::Format_RGB32)), !*c.message)
+            << qPrintable(what);
+
+        QStringList expected;
+        if (*c.command)
+            expected << QString::fromUtf8(c.command).replace(
+                QLatin1Char('@'), home.windowsDir() + QStringLiteral("/Wallpaper-1.bmp"));
+        EXPECT_EQ(runner.commands, expected) << qPrintable(what);
+        EXPECT_EQ(RootWindow::rootPixmap(x.name()) != rootBefore, c.root) << qPrintable(what);
+        EXPECT_EQ(prompter.messages(),
+                  *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList())
+            << qPrintable(what);
+        EXPECT_EQ(PrivateHome::userValue(DesktopKey, "Wallpaper"), *c.message ? QString() : path)
+            << qPrintable(what);
+        // Only a desktop that is told a file name keeps a name of its own.
+        EXPECT_EQ(QFileInfo::exists(home.windowsDir() + QStringLiteral("/Wallpaper-1.bmp")),
+                  bool(*c.command))
+            << qPrintable(what);
+    }
+}
+
+// The real gsettings with its key-file back end and each desktop's installed schema: picture A,
+// another program's picture, picture B. The desktop's key names B under a name it has not held
+// before, so a desktop that keeps pictures by name loads B.
+TEST(DesktopWallpaperTest, ThroughRealGsettingsEveryApplyIsANewPicture)
 {
     const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
     ASSERT_FALSE(gsettings.isEmpty()) << "gsettings is part of the test machine's setup";
-    PrivateHome home;
-    setStyle("0", "0");
-    ProcessCommandRunner runner;
-    DesktopWallpaper desktop(runner, QStringLiteral("ubuntu:GNOME"), QByteArray());
-    const QString path = home.windowsDir() + QStringLiteral("/Wallpaper.bmp");
-    ASSERT_TRUE(desktop.set(path));
-
-    const auto get = [&](const char *key) {
-        QProcess p;
-        p.start(gsettings, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"),
-                            QString::fromLatin1(key)});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    const struct {
+        const char *desktop;
+        const char *schema;
+        const char *key;
+        bool uri;
+        const char *tile;
+        const char *style;
+        const char *options;
+    } cases[] = {
+        {"ubuntu:GNOME", "org.gnome.desktop.background", "picture-uri", true, "0", "0",
+         "'centered'"},
+        {"X-Cinnamon", "org.cinnamon.desktop.background", "picture-uri", true, "1", "0",
+         "'wallpaper'"},
+        {"MATE", "org.mate.background", "picture-filename", false, "0", "2", "'stretched'"},
     };
-    const QString uri =
-        QLatin1Char('\'') + QUrl::fromLocalFile(path).toString() + QLatin1Char('\'');
-    EXPECT_EQ(get("picture-uri"), uri);
-    EXPECT_EQ(get("picture-uri-dark"), uri);
-    EXPECT_EQ(get("picture-options"), QStringLiteral("'centered'"));
-    EXPECT_EQ(PrivateHome::userValue(DesktopKey, "Wallpaper"), path);
+    for (const auto &c : cases) {
+        PrivateHome home;
+        setStyle(c.tile, c.style);
+        const QString schema = QString::fromLatin1(c.schema);
+        const auto get = [&](const char *key) {
+            QProcess p;
+            p.start(gsettings, {QStringLiteral("get"), schema, QString::fromLatin1(key)});
+            p.waitForFinished(30000);
+            return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        };
+        const auto quoted = [&](const QString &file) {
+            return QLatin1Char('\'') + (c.uri ? QUrl::fromLocalFile(file).toString() : file) +
+                   QLatin1Char('\'');
+        };
+        ASSERT_FALSE(get(c.key).isEmpty()) << c.schema << " is installed by the setup";
+
+        ProcessCommandRunner runner;
+        ScriptedPrompter prompter;
+        DesktopWallpaper desktop(runner, prompter, QString::fromLatin1(c.desktop), QByteArray());
+        const QString path = home.windowsDir() + QStringLiteral("/Wallpaper.bmp");
+        writeBitmap(path, "A");
+        ASSERT_TRUE(desktop.set(path)) << c.desktop;
+        const QString other = home.path() + QStringLiteral("/other.jpg");
+        QProcess::execute(
+            gsettings, {QStringLiteral("set"), schema, QString::fromLatin1(c.key), quoted(other)});
+        ASSERT_EQ(get(c.key), quoted(other)) << c.desktop;
+        writeBitmap(path, "B");
+        ASSERT_TRUE(desktop.set(path)) << c.desktop;
+
+        const QString shown = home.windowsDir() + QStringLiteral("/Wallpaper-2.bmp");
+        EXPECT_EQ(get(c.key), quoted(shown)) << c.desktop;
+        if (c.uri && schema == QLatin1String("org.gnome.desktop.background")) {
+            EXPECT_EQ(get("picture-uri-dark"), quoted(shown)) << c.desktop;
+        }
+        EXPECT_EQ(get("picture-options"), QString::fromLatin1(c.options)) << c.desktop;
+        EXPECT_EQ(PrivateHome::read(shown), QByteArray("B")) << c.desktop;
+        EXPECT_EQ(PrivateHome::userValue(DesktopKey, "Wallpaper"), path) << c.desktop;
+        EXPECT_TRUE(prompter.shown.isEmpty()) << c.desktop;
+    }
 }
 
 } // namespace

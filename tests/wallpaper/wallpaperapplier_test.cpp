@@ -26,8 +26,8 @@ const char *const ActiveDesktopKey = "Software\\Microsoft\\Internet Explorer\\De
 class CountingDesktop : public DesktopWallpaper
 {
 public:
-    CountingDesktop(CommandRunner &runner, const QByteArray &display)
-        : DesktopWallpaper(runner, QString(), display)
+    CountingDesktop(CommandRunner &runner, Prompter &prompter, const QByteArray &display)
+        : DesktopWallpaper(runner, prompter, QString(), display)
     {
     }
     bool set(const QString &path, const QImage &picture) override
@@ -50,7 +50,7 @@ protected:
                     m_page.state.appDir + QStringLiteral("libQuillon.so"));
         PrivateHome::setUserString(DesktopKey, "TileWallpaper", QStringLiteral("0"));
         PrivateHome::setUserString(DesktopKey, "WallpaperStyle", QStringLiteral("2"));
-        m_desktop = std::make_unique<CountingDesktop>(m_runner, m_x.name());
+        m_desktop = std::make_unique<CountingDesktop>(m_runner, m_prompter, m_x.name());
         m_quillon = std::make_unique<QuillonLibrary>(m_page.state.appDir);
         m_applier =
             std::make_unique<WallpaperApplier>(m_page.state, m_prompter, *m_desktop, *m_quillon);

@@ -1,0 +1,143 @@
+#include "desktopprogramsession.h"
+
+#include "platform/desktopwindows.h"
+#include "programrun.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+DesktopProgramSession::DesktopProgramSession(const Desktop &desktop, QSize screen,
+                                             int readyWithinMs)
+    : m_display(screen)
+{
+    if (m_display.name().isEmpty()) {
+        m_problem = QStringLiteral("Xvfb did not start");
+        return;
+    }
+    QDir().mkpath(m_home.path() + QStringLiteral("/Desktop"));
+    m_env = m_home.environment();
+    m_env.insert(QStringLiteral("HOME"), m_home.path());
+    m_env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display.name()));
+    m_env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop.currentDesktop);
+    m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    m_env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    for (const auto &[name, value] : desktop.environment)
+        m_env.insert(name, value);
+
+    m_bus.setProcessEnvironment(m_env);
+    m_bus.setStandardErrorFile(QProcess::nullDevice());
+    m_bus.start(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                 QStringLiteral("--print-address=1")});
+    QByteArray address;
+    if (m_bus.waitForStarted(30000))
+        ProgramRun::waitFor(
+            [&] {
+                m_bus.waitForReadyRead(100);
+                address += m_bus.readAllStandardOutput();
+                return address.contains('\n');
+            },
+            30000);
+    address = address.trimmed();
+    if (address.isEmpty()) {
+        m_problem = QStringLiteral("no D-Bus session");
+        return;
+    }
+    m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
+
+    for (const char *name :
+         {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "HOME", "XDG_CURRENT_DESKTOP"}) {
+        m_saved.append({name, qEnvironmentVariableIsSet(name)
+                                  ? std::optional<QByteArray>(qgetenv(name))
+                                  : std::nullopt});
+        qputenv(name, m_env.value(QString::fromLatin1(name)).toLocal8Bit());
+    }
+
+    auto wm = std::make_unique<QProcess>();
+    if (!start(*wm, desktop.windowManager))
+        return;
+    m_programs.push_back(std::move(wm));
+    // The window manager runs once it announces itself on the root window.
+    const auto managed = [this] {
+        QProcess p;
+        p.setProcessEnvironment(m_env);
+        p.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        p.waitForFinished(30000);
+        return p.readAllStandardOutput().contains("window id");
+    };
+    if (!ProgramRun::waitFor(managed, 30000)) {
+        m_problem = desktop.windowManager.name + QStringLiteral(" did not take the screen");
+        return;
+    }
+    for (const Program &program : desktop.programs) {
+        auto process = std::make_unique<QProcess>();
+        if (!start(*process, program))
+            return;
+        m_programs.push_back(std::move(process));
+    }
+    m_ready = ProgramRun::waitFor(
+        [&] {
+            return DesktopWindows::classes(m_display.name())
+                .contains(desktop.windowClass, Qt::CaseInsensitive);
+        },
+        readyWithinMs);
+    if (!m_ready)
+        m_problem = QStringLiteral("no %1 desktop window within %2 s")
+                        .arg(desktop.windowClass)
+                        .arg(readyWithinMs / 1000);
+}
+
+DesktopProgramSession::~DesktopProgramSession()
+{
+    // The desktop programs first, the window manager after them, the bus (and the services it
+    // started) last.
+    for (auto it = m_programs.rbegin(); it != m_programs.rend(); ++it) {
+        QProcess &p = **it;
+        if (p.state() == QProcess::NotRunning)
+            continue;
+        p.terminate();
+        if (!p.waitForFinished(10000)) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+    }
+    if (m_bus.state() != QProcess::NotRunning) {
+        m_bus.terminate();
+        if (!m_bus.waitForFinished(10000)) {
+            m_bus.kill();
+            m_bus.waitForFinished(10000);
+        }
+    }
+    for (const auto &[name, value] : m_saved) {
+        if (value)
+            qputenv(name.constData(), *value);
+        else
+            qunsetenv(name.constData());
+    }
+}
+
+QStringList DesktopProgramSession::missing(const Desktop &desktop)
+{
+    QStringList missing;
+    QList<Program> all = desktop.programs;
+    all.prepend(desktop.windowManager);
+    for (const Program &program : all)
+        if (QStandardPaths::findExecutable(program.name).isEmpty())
+            missing << program.name;
+    return missing;
+}
+
+bool DesktopProgramSession::start(QProcess &process, const Program &program)
+{
+    process.setProcessEnvironment(m_env);
+    process.setWorkingDirectory(m_home.path());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program.name, program.arguments);
+    if (process.waitForStarted(30000))
+        return true;
+    m_problem = program.name + QStringLiteral(" did not start");
+    return false;
+}
