@@ -4,7 +4,11 @@
 #include "programrun.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <QThread>
+#include <csignal>
+#include <unistd.h>
 
 DesktopProgramSession::DesktopProgramSession(const Desktop &desktop, QSize screen,
                                              int readyWithinMs)
@@ -110,11 +114,40 @@ DesktopProgramSession::~DesktopProgramSession()
             m_bus.waitForFinished(10000);
         }
     }
+    endLeftovers();
     for (const auto &[name, value] : m_saved) {
         if (value)
             qputenv(name.constData(), *value);
         else
             qunsetenv(name.constData());
+    }
+}
+
+void DesktopProgramSession::endLeftovers() const
+{
+    // Helpers the desktop started on its own (Plasma's KIO workers, file system daemons) can
+    // outlive the bus; they carry this session's private runtime folder, which nothing else does.
+    const QByteArray mark = "XDG_RUNTIME_DIR=" + QFile::encodeName(m_home.runtimeDir());
+    const auto ours = [&mark] {
+        QList<pid_t> pids;
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const pid_t pid = entry.toInt(&number);
+            if (!number || pid == ::getpid())
+                continue;
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(mark))
+                pids << pid;
+        }
+        return pids;
+    };
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        const QList<pid_t> pids = ours();
+        if (pids.isEmpty())
+            return;
+        for (const pid_t pid : pids)
+            ::kill(pid, signal);
+        QThread::msleep(500);
     }
 }
 

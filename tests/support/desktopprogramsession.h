@@ -52,6 +52,7 @@ public:
 
 private:
     bool start(QProcess &process, const Program &program);
+    void endLeftovers() const;
 
     PrivateHome m_home;
     XvfbDisplay m_display;
