@@ -139,9 +139,11 @@ void Assembly::buildDesktop()
         pv->imageBox()->setPicture(picture, size);
         pv->imageBox()->show();
     };
-    hooks.openMusic = [pv](const QString &path) {
-        pv->player()->setFileName(path);
-        return pv->player()->fileName();
+    // Asked of a player of its own: the preview's may be opening a movie for the file list.
+    hooks.openMusic = [](const QString &path) {
+        MediaPlayerView player;
+        player.setFileName(path);
+        return player.fileName();
     };
     hooks.stopMusic = [pv] { pv->player()->stop(); };
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -54,6 +54,12 @@ QString refusedPicture(const QString &path, qint64 bytes, int width, int height,
            QStringLiteral("    图片太大，不予显示");
 }
 
+QString movieNotStarted(const QString &path, qint64 bytes, const QDateTime &written,
+                        const QDate &today)
+{
+    return other(path, bytes, written, today) + QStringLiteral("    影片未能开始播放");
+}
+
 QString selection(int selectedCount)
 {
     return QStringLiteral("选中：") + QString::number(selectedCount + 1) + QStringLiteral("个项目");

@@ -23,6 +23,10 @@ QString refusedPicture(const QString &path, qint64 bytes, int width, int height,
                        const QDateTime &written, const QDate &today);
 
 // "选中：N个项目" with the count the list reports plus one, as the status shows while selecting.
+// A movie that did not start within the player's time: the non-picture form, and that.
+QString movieNotStarted(const QString &path, qint64 bytes, const QDateTime &written,
+                        const QDate &today);
+
 QString selection(int selectedCount);
 
 } // namespace FileDescription

@@ -1,58 +1,120 @@
 #include "mediaplayerview.h"
 
-#include <QAudioOutput>
+#include "media/mediapipeline.h"
+
 #include <QEventLoop>
-#include <QMediaPlayer>
 #include <QPainter>
-#include <QTimer>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 
-namespace
-{
-// Opening a file that GStreamer cannot type is quick; a slow disk gets this long.
-constexpr int OpenTimeoutMs = 5000;
-} // namespace
+using velisto::media::MediaPipeline;
 
-MediaPlayerView::MediaPlayerView(QWidget *parent)
-    : QWidget(parent), m_audio(new QAudioOutput(this)), m_sink(new QVideoSink(this))
+MediaPlayerView::MediaPlayerView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MediaPlayer1"));
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, &MediaPlayerView::onFrame);
-    renewPlayer();
+    m_startTimer.setSingleShot(true);
+    m_startTimer.setInterval(StartTimeoutMs);
+    connect(&m_startTimer, &QTimer::timeout, this, [this] { giveUp(true); });
 }
 
-MediaPlayerView::~MediaPlayerView()
-{
-    dropPlayer();
-}
+MediaPlayerView::~MediaPlayerView() = default;
 
-void MediaPlayerView::dropPlayer()
+// Every file gets a pipeline of its own, so nothing of one file carries over to the next. The
+// one before stops on its own thread: a pipeline stuck inside GStreamer holds nothing here.
+void MediaPlayerView::drop()
 {
-    if (!m_player)
-        return;
-    m_player->stop();
-    m_player->setVideoSink(nullptr);
-    m_player->setAudioOutput(nullptr);
-    delete m_player;
-    m_player = nullptr;
-}
-
-// A player keeps the error of a file it could not open, and its pipeline may be left broken by
-// it; every file gets a player of its own so nothing carries over to the next one.
-void MediaPlayerView::renewPlayer()
-{
-    dropPlayer();
-    m_player = new QMediaPlayer(this);
-    m_player->setAudioOutput(m_audio);
-    m_player->setVideoSink(m_sink);
-}
-
-void MediaPlayerView::onFrame(const QVideoFrame &frame)
-{
-    m_frame = frame.toImage();
+    m_startTimer.stop();
+    m_opening = false;
+    m_fileName.clear();
+    m_path.clear();
+    m_pipeline.reset();
+    m_frame = QImage();
     update();
+}
+
+void MediaPlayerView::open(const QString &path)
+{
+    drop();
+    m_timedOut = false;
+    if (path.isEmpty())
+        return;
+    m_path = path;
+    m_opening = true;
+    m_pipeline = std::make_unique<MediaPipeline>();
+    MediaPipeline *p = m_pipeline.get();
+    connect(p, &MediaPipeline::opened, this, &MediaPlayerView::opened);
+    connect(p, &MediaPipeline::stateChanged, this, [this](MediaPipeline::State state) {
+        if (state == MediaPipeline::State::Failed && m_opening)
+            giveUp(false);
+    });
+    connect(p, &MediaPipeline::frameChanged, this, [this, p] {
+        m_frame = p->frame();
+        update();
+    });
+    // Played once, as the old control's PlayCount of 1; the last picture stays.
+    p->setPlayCount(1, false);
+    // A picture the preview's reader refused is no movie either (a damaged JPEG), and the
+    // player's decoders know no size limit.
+    p->refuseStillPictures();
+    p->setOutputSize(size() * devicePixelRatio());
+    p->openFrames(path);
+    if (m_opening && p->state() != MediaPipeline::State::Failed)
+        m_startTimer.start();
+}
+
+void MediaPlayerView::opened()
+{
+    if (!m_opening)
+        return;
+    // GStreamer opens a file it knows the type of even when it finds nothing in it to play.
+    if (!m_pipeline->hasVideo() && !m_pipeline->hasAudio())
+        return giveUp(false);
+    m_startTimer.stop();
+    m_opening = false;
+    m_fileName = m_path;
+    Q_EMIT settled();
+}
+
+void MediaPlayerView::giveUp(bool timedOut)
+{
+    if (!m_opening)
+        return;
+    drop();
+    m_timedOut = timedOut;
+    Q_EMIT settled();
+}
+
+void MediaPlayerView::setFileName(const QString &path)
+{
+    open(path);
+    if (!m_opening)
+        return;
+    QEventLoop loop;
+    connect(this, &MediaPlayerView::settled, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void MediaPlayerView::play()
+{
+    if (!m_fileName.isEmpty())
+        m_pipeline->play();
+}
+
+void MediaPlayerView::stop()
+{
+    if (m_pipeline && !m_fileName.isEmpty()) {
+        m_pipeline->pause();
+        m_pipeline->seek(0);
+    }
+}
+
+bool MediaPlayerView::isPlaying() const
+{
+    return m_pipeline && m_pipeline->playing();
+}
+
+void MediaPlayerView::resizeEvent(QResizeEvent *)
+{
+    if (m_pipeline)
+        m_pipeline->setOutputSize(size() * devicePixelRatio());
 }
 
 void MediaPlayerView::paintEvent(QPaintEvent *)
@@ -66,55 +128,4 @@ void MediaPlayerView::paintEvent(QPaintEvent *)
                        shown);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(target, m_frame);
-}
-
-void MediaPlayerView::setFileName(const QString &path)
-{
-    m_fileName.clear();
-    m_frame = QImage();
-    update();
-    renewPlayer();
-    if (path.isEmpty())
-        return;
-    QEventLoop loop;
-    bool accepted = false;
-    auto settle = [&](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
-            status == QMediaPlayer::BufferingMedia) {
-            accepted = true;
-            loop.quit();
-        } else if (status == QMediaPlayer::InvalidMedia) {
-            loop.quit();
-        }
-    };
-    const auto statusConnection =
-        connect(m_player, &QMediaPlayer::mediaStatusChanged, &loop, settle);
-    const auto errorConnection =
-        connect(m_player, &QMediaPlayer::errorOccurred, &loop, [&] { loop.quit(); });
-    QTimer::singleShot(OpenTimeoutMs, &loop, &QEventLoop::quit);
-    m_player->setSource(QUrl::fromLocalFile(path));
-    settle(m_player->mediaStatus());
-    if (!accepted && m_player->error() == QMediaPlayer::NoError &&
-        m_player->mediaStatus() != QMediaPlayer::InvalidMedia)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    disconnect(statusConnection);
-    disconnect(errorConnection);
-    // GStreamer opens a file it knows the type of even when it finds nothing in it to play (a
-    // damaged JPEG); such a file has neither pictures nor sound.
-    if (accepted && m_player->error() == QMediaPlayer::NoError &&
-        (m_player->hasVideo() || m_player->hasAudio()))
-        m_fileName = path;
-    else
-        m_player->setSource(QUrl());
-}
-
-void MediaPlayerView::play()
-{
-    if (!m_fileName.isEmpty())
-        m_player->play();
-}
-
-void MediaPlayerView::stop()
-{
-    m_player->stop();
 }

@@ -35,6 +35,7 @@ PreviewPane::PreviewPane(Kind kind, QWidget *parent)
 {
     m_box->setObjectName(QStringLiteral("Gvbox1"));
     m_player->hide();
+    connect(m_player, &MediaPlayerView::settled, this, &PreviewPane::playerSettled);
     m_browser->hide();
     // A picture put into the box by anyone else is newer than the one being read.
     connect(m_box, &ImageBox::pictureChanged, this, [this] {
@@ -65,7 +66,7 @@ void PreviewPane::open(const QString &path)
     if (!path.isEmpty() && entry.isDir()) {
         if (setStatus)
             setStatus(FileDescription::other(path, 0, entry.lastModified(), QDate::currentDate()));
-        m_player->setFileName(QString());
+        m_player->open(QString());
         showNothing();
         Q_EMIT shown();
         return;
@@ -88,6 +89,9 @@ void PreviewPane::openPicture(const QString &path)
 void PreviewPane::supersede()
 {
     ++m_generation;
+    // A movie still opening for the preview before is given up.
+    if (std::exchange(m_waitingForPlayer, false))
+        m_player->open(QString());
     m_queued.reset();
     m_shownPath.clear();
     if (m_pending) {
@@ -136,9 +140,13 @@ void PreviewPane::readingEnded(const Request &request, const PictureLoader::Resu
     --m_reads;
     if (m_pending && m_pending->generation == request.generation) {
         m_pending.reset();
+        bool done = true;
         switch (request.purpose) {
         case Purpose::Preview:
-            present(request.path, request.limit, picture);
+            done = present(request.path, request.limit, picture);
+            // A movie: the player's answer ends the preview.
+            if (!done)
+                m_pending = request;
             break;
         case Purpose::Picture:
             if (presentPicture(request.path, request.limit, picture)) {
@@ -151,9 +159,11 @@ void PreviewPane::readingEnded(const Request &request, const PictureLoader::Resu
             presentPicture(request.path, request.limit, picture);
             break;
         }
-        settled();
-        if (request.purpose != Purpose::Sharpen)
-            Q_EMIT shown();
+        if (done) {
+            settled();
+            if (request.purpose != Purpose::Sharpen)
+                Q_EMIT shown();
+        }
     }
     if (m_queued && m_reads < 2) {
         const Request next = *m_queued;
@@ -161,6 +171,18 @@ void PreviewPane::readingEnded(const Request &request, const PictureLoader::Resu
         startReading(next);
     }
     sharpenIfEnlarged();
+}
+
+void PreviewPane::playerSettled()
+{
+    if (!m_pending || !m_waitingForPlayer)
+        return;
+    m_waitingForPlayer = false;
+    const Request request = *m_pending;
+    m_pending.reset();
+    afterPlayer(request.path);
+    settled();
+    Q_EMIT shown();
 }
 
 QSize PreviewPane::decodeLimit() const
@@ -240,7 +262,7 @@ bool PreviewPane::presentPicture(const QString &path, QSize limit,
     return true;
 }
 
-void PreviewPane::present(const QString &path, QSize limit, const PictureLoader::Result &picture)
+bool PreviewPane::present(const QString &path, QSize limit, const PictureLoader::Result &picture)
 {
     if (picture.status == PictureLoader::Status::Ok) {
         put(picture.image, picture.pictureSize);
@@ -263,7 +285,7 @@ void PreviewPane::present(const QString &path, QSize limit, const PictureLoader:
             setStatus(FileDescription::picture(path, info.size(), m_box->pictureWidth(),
                                                m_box->pictureHeight(), info.lastModified(),
                                                QDate::currentDate()));
-        return;
+        return true;
     }
 
     // Refused by the picture limit: the player's decoders know no limit, so it never gets the
@@ -274,9 +296,9 @@ void PreviewPane::present(const QString &path, QSize limit, const PictureLoader:
             setStatus(FileDescription::refusedPicture(
                 path, info.size(), picture.pictureSize.width(), picture.pictureSize.height(),
                 info.lastModified(), QDate::currentDate()));
-        m_player->setFileName(QString());
+        m_player->open(QString());
         showNothing();
-        return;
+        return true;
     }
 
     if (picture.status == PictureLoader::Status::Missing) {
@@ -284,7 +306,7 @@ void PreviewPane::present(const QString &path, QSize limit, const PictureLoader:
         m_browser->show();
         m_player->hide();
         m_browser->navigate(missingText(m_kind));
-        return;
+        return true;
     }
 
     const QFileInfo info(path);
@@ -294,10 +316,25 @@ void PreviewPane::present(const QString &path, QSize limit, const PictureLoader:
     m_player->show();
     m_box->hide();
     m_browser->hide();
-    m_player->setFileName(path);
+    m_player->open(path);
+    if (m_player->isOpening()) {
+        m_waitingForPlayer = true;
+        return false;
+    }
+    afterPlayer(path);
+    return true;
+}
+
+void PreviewPane::afterPlayer(const QString &path)
+{
     if (!m_player->fileName().isEmpty()) {
         m_player->play();
         return;
+    }
+    if (m_player->timedOut() && setStatus) {
+        const QFileInfo info(path);
+        setStatus(FileDescription::movieNotStarted(path, info.size(), info.lastModified(),
+                                                   QDate::currentDate()));
     }
     const QString ext = FileDescription::extension(path);
     if (!isOneOf(ext, {"htm", "HTM", "html", "HTML", "mht", "MHT", "txt", "TXT", "doc", "DOC",

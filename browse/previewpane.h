@@ -83,7 +83,10 @@ private:
     void read(const Request &request);
     void startReading(const Request &request);
     void readingEnded(const Request &request, const PictureLoader::Result &picture);
-    void present(const QString &path, QSize limit, const PictureLoader::Result &picture);
+    // False while the player still decides on the file (playerSettled() ends it).
+    bool present(const QString &path, QSize limit, const PictureLoader::Result &picture);
+    void playerSettled();
+    void afterPlayer(const QString &path);
     bool presentPicture(const QString &path, QSize limit, const PictureLoader::Result &picture);
     QSize decodeLimit() const;
     void sharpenIfEnlarged();
@@ -103,6 +106,7 @@ private:
     std::optional<Request> m_queued;  // waits for one of this pane's reads to end
     int m_reads = 0;                  // under way, superseded ones included
     bool m_putting = false;
+    bool m_waitingForPlayer = false; // the pending preview waits for the player's answer
     // The file whose picture is on show and the size it was decoded for.
     QString m_shownPath;
     QSize m_shownLimit;

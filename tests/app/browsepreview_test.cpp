@@ -13,6 +13,7 @@
 #include "core/appstate.h"
 #include "imaging/imagebox.h"
 #include "imaging/pictureloader.h"
+#include "media/mediapipeline.h"
 #include "tests/desktophost/mediatestfiles.h"
 #include "tests/support/largepicture.h"
 #include "tests/support/pointer.h"
@@ -26,7 +27,6 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -131,7 +131,8 @@ public:
         return {};
     }
 
-    // Clicks a file of the list and waits until the status line has taken it.
+    // Clicks a file of the list and waits until the status line has taken it and the preview
+    // shows its outcome (a movie's player answers after the description is written).
     void click(const char *name)
     {
         const QPoint p = itemOnScreen(QLatin1String(name));
@@ -139,7 +140,8 @@ public:
         ASSERT_TRUE(Pointer::moveTo(p));
         ASSERT_TRUE(Pointer::click());
         const QString path = at(name);
-        ASSERT_TRUE(waitFor([&] { return status().contains(path); }, 10000))
+        ASSERT_TRUE(
+            waitFor([&] { return status().contains(path) && !preview()->isReading(); }, 10000))
             << "clicking " << name << " left the status at " << status().toStdString();
     }
 
@@ -150,8 +152,7 @@ public:
         return waitFor(
             [&] {
                 return player->isVisible() && player->fileName() == at(name) &&
-                       player->player()->playbackState() == QMediaPlayer::PlayingState &&
-                       player->player()->position() > 0;
+                       player->isPlaying() && player->player()->position() > 0;
             },
             10000);
     }
@@ -193,8 +194,7 @@ TEST_F(BrowsePreview, APreviewThatFailsLeavesTheAreaEmpty)
             EXPECT_FALSE(preview()->imageBox()->hasPicture()) << which;
             EXPECT_FALSE(preview()->browser()->isVisible()) << which;
             EXPECT_FALSE(preview()->player()->isVisible()) << which;
-            EXPECT_NE(preview()->player()->player()->playbackState(), QMediaPlayer::PlayingState)
-                << which;
+            EXPECT_FALSE(preview()->player()->isPlaying()) << which;
             EXPECT_TRUE(status().startsWith(QStringLiteral("文件：") + at(name) +
                                             QStringLiteral("    大小：0KB     文件类型：")))
                 << which << ": " << status().toStdString();
@@ -212,7 +212,7 @@ TEST_F(BrowsePreview, AFolderIsDescribedAsAFolder)
         EXPECT_EQ(status().section(QStringLiteral("    创建日期:"), 0, 0),
                   QStringLiteral("文件：") + folder +
                       QStringLiteral("    大小：0KB     文件类型：") + folder + QLatin1Char(','))
-            << "after " << previous;
+            << "after " << previous << ": " << status().toStdString();
         EXPECT_FALSE(preview()->browser()->isVisible()) << "no 文件不存在 after " << previous;
         EXPECT_TRUE(preview()->imageBox()->isVisible()) << previous;
         EXPECT_FALSE(preview()->imageBox()->hasPicture()) << previous;

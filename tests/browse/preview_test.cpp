@@ -370,3 +370,26 @@ TEST_F(PreviewTest, APictureTooLargeToReadIsReportedAndNeverPlayed)
         }
     }
 }
+
+TEST_F(PreviewTest, AMovieThatDoesNotStartInTimeIsReportedAndTheNextOnePlays)
+{
+    const QString movie = MediaTestFiles::make(dir.path(), QStringLiteral("movie.webm"));
+    const QString other = MediaTestFiles::make(dir.path(), QStringLiteral("movie.avi"));
+    ASSERT_FALSE(movie.isEmpty());
+    ASSERT_FALSE(other.isEmpty());
+    auto p = pane(PreviewPane::Kind::Main);
+    // No movie opens within a millisecond.
+    p->player()->setStartTimeout(1);
+    openAndWait(*p, movie);
+    EXPECT_TRUE(p->player()->fileName().isEmpty());
+    EXPECT_FALSE(p->player()->isVisible());
+    EXPECT_TRUE(status.startsWith(QStringLiteral("文件：") + movie)) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(QStringLiteral("    影片未能开始播放"))) << status.toStdString();
+
+    p->player()->setStartTimeout(MediaPlayerView::StartTimeoutMs);
+    openAndWait(*p, other);
+    EXPECT_EQ(p->player()->fileName(), other);
+    EXPECT_TRUE(p->player()->isVisible());
+    EXPECT_TRUE(waitFor([&] { return p->player()->isPlaying(); }, 10000));
+    EXPECT_FALSE(status.endsWith(QStringLiteral("    影片未能开始播放"))) << status.toStdString();
+}

@@ -12,7 +12,7 @@ velisto_test(media_settings_test
 # Real GStreamer into real X windows on the test's X server.
 velisto_test(media_pipeline_test GUI
   SOURCES media_pipeline_test.cpp
-  LIBS velisto_pagemedia velisto_test_mediafiles)
+  LIBS velisto_pagemedia velisto_test_mediafiles Qt6::Network)
 
 # objects.js's reading of the markup, in a script engine without a page.
 find_package(Qt6 REQUIRED COMPONENTS Qml)
@@ -30,7 +30,7 @@ velisto_test(media_page_test SCREEN
 # The real host with the real pages: movies, music and Flash on screen.
 velisto_test(media_host_test CORE
   SOURCES media_host_test.cpp
-  LIBS velisto_test_hostsession velisto_test_mediafiles)
+  LIBS velisto_test_hostsession velisto_test_mediafiles Qt6::Network)
 target_compile_definitions(media_host_test PRIVATE
   VELISTO_GOLDEN="${CMAKE_SOURCE_DIR}/tests/wallpaper/golden")
 add_dependencies(media_host_test velisto_host_programs velisto_ruffle)

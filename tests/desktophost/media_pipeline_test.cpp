@@ -1,5 +1,7 @@
 #include "mediatestfiles.h"
 
+#include "tests/support/loopbacklistener.h"
+
 #include "desktophost/media/videobox.h"
 #include "media/mediapipeline.h"
 
@@ -206,4 +208,72 @@ TEST_F(MediaPipelineTest, SoundAtItsGain)
     EXPECT_DOUBLE_EQ(p.gain(), 0.5);
     p.setGain(3.0); // never louder than the file
     EXPECT_DOUBLE_EQ(p.gain(), 1.0);
+}
+
+TEST_F(MediaPipelineTest, PicturesComeBackFittedIntoTheBoxAsked)
+{
+    MediaPipeline p;
+    int frames = 0;
+    QObject::connect(&p, &MediaPipeline::frameChanged, [&frames] { ++frames; });
+    p.setOutputSize(QSize(80, 80));
+    p.openFrames(file("movie.webm"));
+    p.play();
+    ASSERT_TRUE(waitUntil([&] { return settled(p) && frames > 5; }));
+    EXPECT_EQ(p.state(), MediaPipeline::State::Playing) << p.errorText().toStdString();
+    EXPECT_TRUE(p.hasVideo());
+    EXPECT_EQ(p.videoSinkName(), QStringLiteral("appsink"));
+    // The movie's shape, no larger than the box.
+    const QSize fitted = MediaTestFiles::movieSize().scaled(QSize(80, 80), Qt::KeepAspectRatio);
+    EXPECT_TRUE(waitUntil([&] { return p.frame().size() == fitted; }, 3000))
+        << p.frame().width() << "x" << p.frame().height();
+}
+
+// A playlist names what to fetch; no local file needs a server. Whatever the name of the file,
+// as a movie or as music, nothing reaches the server the playlist names.
+TEST_F(MediaPipelineTest, APlaylistReachesNoServer)
+{
+    LoopbackListener server;
+    ASSERT_TRUE(server.ready());
+    const QByteArray hls = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n"
+                           "#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:2.0,\n" +
+                           server.url("seg0.ts") + "\n#EXTINF:2.0,\n" + server.url("seg1.ts") +
+                           "\n#EXT-X-ENDLIST\n";
+    const QByteArray master =
+        "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=100000\n" + server.url("low.m3u8") + "\n";
+    const QByteArray dash =
+        "<?xml version=\"1.0\"?>\n<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" type=\"static\" "
+        "mediaPresentationDuration=\"PT4S\" minBufferTime=\"PT1S\" "
+        "profiles=\"urn:mpeg:dash:profile:isoff-on-demand:2011\"><Period><AdaptationSet "
+        "mimeType=\"video/mp4\"><Representation id=\"1\" bandwidth=\"100000\"><BaseURL>" +
+        server.url("video.mp4") + "</BaseURL></Representation></AdaptationSet></Period></MPD>\n";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"live.avi", hls},
+        {"live.mp3", hls},
+        {"master.wmv", master},
+        {"manifest.mpg", dash},
+    };
+    for (const auto &c : cases) {
+        const QString path = writeFile(c.name, c.bytes);
+        for (const int output : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(c.name) + " output " + std::to_string(output));
+            MediaPipeline p;
+            if (output == 0)
+                p.open(path, m_box->videoWindow());
+            else if (output == 1)
+                p.open(path, 0);
+            else
+                p.openFrames(path);
+            p.play();
+            // A fetch waiting for the server's answer keeps a pipeline from settling.
+            EXPECT_TRUE(waitUntil([&] { return settled(p); }, 10000));
+            EXPECT_EQ(p.state(), MediaPipeline::State::Failed);
+            // A fetch started on the way would arrive within this.
+            waitUntil([] { return false; }, 500);
+            const QStringList arrived = server.arrivals();
+            EXPECT_TRUE(arrived.isEmpty()) << arrived.join(QLatin1Char(';')).toStdString();
+        }
+    }
 }
