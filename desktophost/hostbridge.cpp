@@ -15,4 +15,12 @@ void HostBridge::setPaused(bool paused)
     Q_EMIT pausedChanged(paused);
 }
 
+void HostBridge::firstFramePainted()
+{
+    if (m_painted)
+        return;
+    m_painted = true;
+    Q_EMIT painted();
+}
+
 } // namespace velisto::desktophost

@@ -19,12 +19,17 @@ public:
     bool paused() const { return m_paused; }
     void setPaused(bool paused);
 
+    // Called by the page once it shows what it has to show first (host.js).
+    Q_INVOKABLE void firstFramePainted();
+
 Q_SIGNALS:
     void pausedChanged(bool paused);
+    void painted();
 
 private:
     int m_screen;
     bool m_paused = false;
+    bool m_painted = false;
 };
 
 } // namespace velisto::desktophost

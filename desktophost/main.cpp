@@ -1,7 +1,9 @@
 #include "desktophost/desktophost.h"
+#include "desktophost/processtree.h"
 #include "desktophost/schemehandler.h"
 #include "desktophost/sessioncheck.h"
 #include "imaging/formats/pluginfolder.h"
+#include "platform/signalwatcher.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <xcb/xcb.h>
 
+using velisto::desktophost::ProcessTree;
 using velisto::desktophost::SessionCheck;
 
 namespace
@@ -44,9 +47,8 @@ void quietOpenGLProbe(QtMsgType type, const QMessageLogContext &context, const Q
     passOn(type, context, message);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The host proper; freshHost is set to a fresh host started to take over.
+int runHost(int argc, char **argv, qint64 &freshHost)
 {
     const SessionCheck::Session session = SessionCheck::current();
     if (session == SessionCheck::Session::None) {
@@ -86,6 +88,9 @@ int main(int argc, char **argv)
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     }
     QApplication app(argc, argv);
+    // The session's end or a kill: the same way out as any other end.
+    SignalWatcher closeSignals;
+    QObject::connect(&closeSignals, &SignalWatcher::closeRequested, &app, &QCoreApplication::quit);
     QApplication::setApplicationName(QStringLiteral("velisto-desktop"));
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -111,10 +116,24 @@ int main(int argc, char **argv)
     PluginFolder::putFirst(QCoreApplication::applicationDirPath());
 
     velisto::desktophost::DesktopHost host(QCoreApplication::applicationDirPath());
-    QObject::connect(&host, &velisto::desktophost::DesktopHost::freshStartWanted, &app, [] {
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
-        QCoreApplication::exit(0);
-    });
+    QObject::connect(&host, &velisto::desktophost::DesktopHost::freshStartWanted, &app,
+                     [&freshHost] {
+                         QProcess::startDetached(QCoreApplication::applicationFilePath(), {},
+                                                 QString(), &freshHost);
+                         QCoreApplication::exit(0);
+                     });
     host.start();
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Every process the web engine and the media start stays below the host, and goes with it.
+    ProcessTree::adoptOrphans();
+    qint64 freshHost = 0;
+    const int code = runHost(argc, argv, freshHost);
+    ProcessTree::endDescendants(pid_t(freshHost));
+    return code;
 }

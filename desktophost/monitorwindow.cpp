@@ -11,6 +11,9 @@
 #endif
 
 #include <QGuiApplication>
+#include <QPixmap>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QStackedLayout>
 #include <QTimer>
@@ -26,6 +29,11 @@ namespace
 
 // A page whose renderer keeps dying is left alone after this many new starts.
 constexpr int MaxCrashReloads = 3;
+// A page that never says it has painted (a script that hangs) shows after this anyway.
+constexpr int CoverLimitMs = 5000;
+// After the page has painted, its frame reaches the window with the next rendering; a page
+// that renders nothing more has it there already.
+constexpr int FrameWaitMs = 250;
 
 } // namespace
 
@@ -34,7 +42,8 @@ MonitorWindow::MonitorWindow(QScreen *screen, int index, const ConsoleLog &log,
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                            Qt::WindowStaysOnBottomHint),
       m_screen(screen), m_index(index), m_log(log), m_policy(policy),
-      m_stack(new QStackedLayout(this)), m_picture(new PictureView(this))
+      m_stack(new QStackedLayout(this)), m_picture(new PictureView(this)),
+      m_cover(new PictureView(this)), m_coverLimit(new QTimer(this))
 {
     setAttribute(Qt::WA_X11NetWmWindowTypeDesktop);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -46,6 +55,10 @@ MonitorWindow::MonitorWindow(QScreen *screen, int index, const ConsoleLog &log,
     setAutoFillBackground(true);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(m_picture);
+    m_cover->hide();
+    m_coverLimit->setSingleShot(true);
+    m_coverLimit->setInterval(CoverLimitMs);
+    connect(m_coverLimit, &QTimer::timeout, this, &MonitorWindow::uncover);
 
     setGeometry(screen->geometry());
     winId(); // the native window now, so its hints are in place before it is first mapped
@@ -128,6 +141,7 @@ void MonitorWindow::showPage(HostProfile *profile, const QUrl &url)
     // Every apply gets a page of its own, in a renderer of its own: a renderer that the last
     // page keeps busy (a script that never returns) cannot hold up the next, and nothing the
     // last load kept stands in for the files the program has just rewritten.
+    keepWhatShows();
     dropPage();
     {
         m_view = new QWebEngineView(this);
@@ -137,6 +151,7 @@ void MonitorWindow::showPage(HostProfile *profile, const QUrl &url)
         m_channel = new QWebChannel(m_page);
         m_bridge = new HostBridge(m_index, m_channel);
         m_channel->registerObject(QStringLiteral("host"), m_bridge);
+        connect(m_bridge, &HostBridge::painted, this, &MonitorWindow::firstFrameComing);
 #ifdef VELISTO_HAVE_PAGEMEDIA
         if (!m_media) {
             // Only the primary monitor's page plays the background music.
@@ -169,12 +184,14 @@ void MonitorWindow::showPage(HostProfile *profile, const QUrl &url)
     m_url = url;
     m_picture->setImage(QImage());
     m_stack->setCurrentWidget(m_view);
+    m_cover->raise();
     m_page->load(url);
     place();
 }
 
 void MonitorWindow::showPicture(const QImage &picture)
 {
+    uncover();
     dropPage();
     m_picture->setImage(picture);
     m_stack->setCurrentWidget(m_picture);
@@ -183,9 +200,58 @@ void MonitorWindow::showPicture(const QImage &picture)
 
 void MonitorWindow::showNothing()
 {
+    uncover();
     hide();
     dropPage();
     m_picture->setImage(QImage());
+}
+
+void MonitorWindow::keepWhatShows()
+{
+    if (!m_screen)
+        return;
+    // What the user sees there: this window with its movies, or the desktop below when it is
+    // not up yet (the whole of this monitor). Both are taken from the screen as it is.
+    const QPixmap shot = m_screen->grabWindow(isVisible() ? winId() : 0);
+    if (shot.isNull())
+        return;
+    m_cover->setImage(shot.toImage());
+    m_cover->setGeometry(rect());
+    m_cover->show();
+    m_cover->raise();
+    m_covering = true;
+    m_coverLimit->start();
+}
+
+void MonitorWindow::firstFrameComing()
+{
+    if (!m_covering || !m_view)
+        return;
+    auto *quick = m_view->findChild<QQuickWidget *>();
+    if (!quick || !quick->quickWindow()) {
+        uncover();
+        return;
+    }
+    // Uncovered in the same repaint that brings the rendered frame to the window. Whatever
+    // waits goes with the view, so a later page is never uncovered early.
+    QWebEngineView *view = m_view;
+    auto *once = new QObject(view);
+    const auto done = [this, view, once] {
+        once->deleteLater();
+        QTimer::singleShot(0, view, [this] { uncover(); });
+    };
+    connect(quick->quickWindow(), &QQuickWindow::afterRendering, once, done, Qt::QueuedConnection);
+    QTimer::singleShot(FrameWaitMs, once, done);
+}
+
+void MonitorWindow::uncover()
+{
+    m_coverLimit->stop();
+    if (!m_covering)
+        return;
+    m_covering = false;
+    m_cover->hide();
+    m_cover->setImage(QImage());
 }
 
 void MonitorWindow::dropPage()

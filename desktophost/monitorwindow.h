@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QStackedLayout;
+class QTimer;
 class QWebChannel;
 class QWebEngineView;
 
@@ -54,6 +55,10 @@ protected:
 
 private:
     void followScreen();
+    // What the monitor shows now stays on top while the next page makes its first frame.
+    void keepWhatShows();
+    void firstFrameComing();
+    void uncover();
     void dropPage();
     void place();
 
@@ -63,6 +68,9 @@ private:
     const FileAccessPolicy *m_policy;
     QStackedLayout *m_stack;
     PictureView *m_picture;
+    PictureView *m_cover;
+    QTimer *m_coverLimit;
+    bool m_covering = false;
     QWebEngineView *m_view = nullptr;
     HostPage *m_page = nullptr;
     QWebChannel *m_channel = nullptr;

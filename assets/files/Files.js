@@ -31,6 +31,7 @@ var busy = false; // a change (load or transition) is under way
 var loadToken = 0;
 var failedInRow = 0;
 var bgColour = "rgb(0, 0, 0)";
+var settle = function() {}; // lets the desktop host show the page once its first picture is up
 
 // ---- settings -----------------------------------------------------------------------------
 
@@ -266,6 +267,7 @@ function load(index, first)
         if (++failedInRow >= s.files.length) {
             busy = false;
             failedInRow = 0;
+            settle();
             return; // nothing in the list can be shown: the background stays
         }
         load(nextIndex(index), first);
@@ -310,6 +312,7 @@ function show(layer, index, first)
         shownFile = index;
         busy = false;
         notify("end", effect, index);
+        settle();
         schedule();
     };
     if (first || !from || s.filterMs <= 0) {
@@ -337,10 +340,15 @@ function start()
     if (running)
         return;
     running = true;
+    var host = global("velistoHost");
+    if (host && typeof host.holdFirstFrame === "function")
+        settle = host.holdFirstFrame();
     s = readSettings();
     setUp();
-    if (s.files.length === 0)
+    if (s.files.length === 0) {
+        settle();
         return;
+    }
     var begin = s.randomBegin ? Math.floor(Math.random() * s.files.length) : 0;
     busy = true;
     load(begin, true);
@@ -638,6 +646,7 @@ window.start_change = function() {
         start();
     } catch (e) {
         busy = false;
+        settle();
     }
 };
 })();

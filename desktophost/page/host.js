@@ -30,8 +30,46 @@
                 callback(host.objects);
             else
                 waiting.push(callback);
+        },
+        // A script that fills the page after its load (the slideshow's first picture) holds
+        // the page's first frame until it is done; the host keeps the monitor's last content
+        // up meanwhile. Returns the function that lets go.
+        holdFirstFrame: function () {
+            var held = true;
+            ++holds;
+            return function () {
+                if (!held)
+                    return;
+                held = false;
+                --holds;
+                tellPainted();
+            };
         }
     };
+    var holds = 0;
+    var loaded = false;
+    var told = false;
+    // Two animation frames on, the frame that shows the page is on its way to the host.
+    function tellPainted() {
+        if (told || !loaded || holds > 0)
+            return;
+        told = true;
+        requestAnimationFrame(function () {
+            requestAnimationFrame(function () {
+                host.whenConnected(function (objects) {
+                    if (objects.host && typeof objects.host.firstFramePainted === "function")
+                        objects.host.firstFramePainted();
+                });
+            });
+        });
+    }
+    // After the page's own load handlers, which may take a hold.
+    window.addEventListener("load", function () {
+        setTimeout(function () {
+            loaded = true;
+            tellPainted();
+        }, 0);
+    });
     var waiting = [];
     Object.defineProperty(window, "velistoHost", {value: host});
 

@@ -2,6 +2,7 @@
 #include "hostsession.h"
 #include "tests/support/picturefixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTcpServer>
 #include <QThread>
@@ -446,6 +448,110 @@ TEST_F(DesktopHostTest, KilledHostRestartsOnlyWithTheNextApplyChanges)
     EXPECT_TRUE(m_s.waitForColour(QPoint(320, 240), Green));
 }
 
+// "停止更换壁纸" hands the desktop to a fresh host; the old host's helpers go with it, however
+// often a user applies and stops. Whatever ends a host then (a kill, the session's end) takes
+// its whole tree along. The web engine's sandbox, which hands its zygotes to init as it starts
+// them, runs only for a user other than root: root runs the test again as nobody.
+TEST(DesktopHostSandboxed, ApplyAndStopLeaveOneProcessTree)
+{
+    if (::geteuid() == 0) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString flags = QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS");
+        environment.insert(
+            flags, environment.value(flags).remove(QStringLiteral("--no-sandbox")).trimmed());
+        QProcess inner;
+        inner.setProcessEnvironment(environment);
+        inner.setProcessChannelMode(QProcess::MergedChannels);
+        inner.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                     QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                     QCoreApplication::applicationFilePath(),
+                     QStringLiteral("--gtest_filter=DesktopHostSandboxed.*")});
+        ASSERT_TRUE(inner.waitForFinished(300000));
+        const QByteArray out = inner.readAll();
+        EXPECT_EQ(inner.exitCode(), 0) << out.toStdString();
+        if (out.contains("[  SKIPPED ]"))
+            GTEST_SKIP() << "no user namespaces for the web engine's sandbox";
+        return;
+    }
+    QProcess userNamespace;
+    userNamespace.start(QStringLiteral("unshare"), {QStringLiteral("-U"), QStringLiteral("true")});
+    if (!userNamespace.waitForFinished(10000) || userNamespace.exitCode() != 0)
+        GTEST_SKIP() << "no user namespaces for the web engine's sandbox";
+
+    HostSession s;
+    ASSERT_TRUE(s.ready());
+    const auto showConsole = qScopeGuard([&s] {
+        if (testing::Test::HasFailure())
+            for (const QString &line : s.consoleLines())
+                std::fprintf(stderr, "console: %s\n", qPrintable(line));
+    });
+    s.writeSystemFile(QStringLiteral("lumset.js"), "var shade=1;\r\n");
+    const auto show = [&s](int colourNumber) {
+        s.activeDeskTop(
+            s.writeSystemFile(QStringLiteral("wallpaper2.htm"), pageWithColour(colourNumber)));
+    };
+    const auto sorted = [](QList<qint64> pids) {
+        std::sort(pids.begin(), pids.end());
+        return pids;
+    };
+    ASSERT_TRUE(s.startHost());
+    const QColor before = s.colourAt(QPoint(320, 240));
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        show(cycle % 2 ? 256 * 255 : 255);
+        ASSERT_TRUE(s.waitForColour(QPoint(320, 240), cycle % 2 ? Green : Red)) << cycle;
+        const qint64 host = s.hostPid();
+        ASSERT_EQ(s.activeDeskTop(QString()), 1);
+        ASSERT_TRUE(s.waitForColour(QPoint(320, 240), before, 10000)) << cycle;
+        ASSERT_TRUE(HostSession::waitUntil([&] {
+            const qint64 now = s.hostPid();
+            return now != 0 && now != host;
+        })) << "no fresh host took over, cycle "
+            << cycle;
+    }
+    EXPECT_TRUE(HostSession::waitUntil(
+        [&] { return sorted(s.sessionHostProcesses()) == sorted(s.hostProcessTree()); }, 10000))
+        << s.sessionHostProcesses().size() << " processes, " << s.hostProcessTree().size()
+        << " in the host's tree";
+
+    show(255);
+    ASSERT_TRUE(s.waitForColour(QPoint(320, 240), Red));
+    ASSERT_GT(s.hostProcessTree().size(), 1);
+    ::kill(pid_t(s.hostPid()), SIGTERM);
+    EXPECT_TRUE(HostSession::waitUntil([&] { return s.sessionHostProcesses().isEmpty(); }, 10000))
+        << s.sessionHostProcesses().size() << " processes outlived the host";
+}
+
+// Applying another page never shows the monitor empty: the old page stays on screen until the
+// new one has painted, so every frame seen is one or the other.
+TEST_F(DesktopHostTest, ApplyGoesFromTheOldPageStraightToTheNew)
+{
+    showPage(255);
+    ASSERT_TRUE(m_s.waitForHost(true));
+    ASSERT_TRUE(m_s.waitForColour(QPoint(320, 240), Red));
+    for (const auto &[colour, number] : {std::pair{Green, 256 * 255}, std::pair{Red, 255}}) {
+        showPage(number);
+        QList<QColor> strangers;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 since = -1;
+        while (clock.elapsed() < 8000 && (since < 0 || clock.elapsed() - since < 1000)) {
+            const QImage shot = m_s.screenshot();
+            for (const QPoint at : {QPoint(320, 240), QPoint(5, 5), QPoint(634, 474)}) {
+                const QColor c = shot.pixelColor(at);
+                if (!HostSession::near(c, Red) && !HostSession::near(c, Green))
+                    strangers << c;
+            }
+            if (since < 0 && HostSession::near(shot.pixelColor(320, 240), colour))
+                since = clock.elapsed();
+        }
+        EXPECT_GE(since, 0) << colour.name().toStdString() << " never showed";
+        EXPECT_TRUE(strangers.isEmpty())
+            << strangers.size() << " samples of neither page, the first "
+            << strangers.value(0).name().toStdString();
+    }
+}
+
 // One host at a time: a second start leaves the first alone and ends.
 TEST_F(DesktopHostTest, SecondHostLeavesTheFirstAlone)
 {
@@ -690,7 +796,7 @@ TEST(DesktopHostBare, LowersItselfWithoutAWindowManager)
     ASSERT_TRUE(s.ready());
     s.writeSystemFile(QStringLiteral("lumset.js"), "var shade=1;\r\n");
     xcb_connection_t *c = s.x();
-    const xcb_window_t other = makeWindow(c, QRect(100, 100, 200, 150), 0x0000ff, false);
+    makeWindow(c, QRect(100, 100, 200, 150), 0x0000ff, false);
     const QString page = s.writeSystemFile(QStringLiteral("wallpaper2.htm"), pageWithColour(255));
     s.activeDeskTop(page);
     ASSERT_TRUE(s.waitForHost(true));

@@ -35,6 +35,18 @@ bool alive(qint64 pid)
     return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
 }
 
+// The real user of a process, from its status (readable also where the sandbox hides the rest).
+uint userOf(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return uint(-1);
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("Uid:"))
+            return line.mid(4).simplified().split(' ').value(0).toUInt();
+    return uint(-1);
+}
+
 QList<qint64> childrenOf(qint64 pid)
 {
     QList<qint64> out;
@@ -99,7 +111,7 @@ HostSession::HostSession(QSize screen, bool windowManager) : m_screen(screen)
     set("QT_QPA_PLATFORM", QByteArray());
     // The web engine cannot sandbox itself as root, nor use a GPU on a virtual server.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--no-sandbox"))
+    if (::geteuid() == 0 && !flags.contains("--no-sandbox"))
         flags += " --no-sandbox";
     if (!flags.contains("--disable-gpu"))
         flags += " --disable-gpu";
@@ -279,6 +291,38 @@ QList<qint64> HostSession::sessionHosts() const
             continue;
         if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() != program)
             continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(mark))
+            out << pid;
+    }
+    return out;
+}
+
+QList<qint64> HostSession::sessionHostProcesses() const
+{
+    QList<qint64> out;
+    const QByteArray mark = "XDG_RUNTIME_DIR=" + QFile::encodeName(runtimeDir());
+    const QByteArray program = QFile::encodeName(appDir() + QStringLiteral("velisto-desktop"));
+    const uint self = ::geteuid();
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok || !alive(pid))
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        // The web engine's helpers write their title over their command line and environment.
+        const QByteArray command = cmdline.readAll();
+        if (!command.startsWith(program) && !command.contains("/QtWebEngineProcess"))
+            continue;
+        if (self != 0) {
+            // The sandbox leaves no environment to read: any of this user's (not root's, whose
+            // other sessions run beside).
+            if (userOf(pid) == self)
+                out << pid;
+            continue;
+        }
         QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
         if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(mark))
             out << pid;

@@ -94,6 +94,10 @@ public:
     void stopHost(int signal = 15);
     // Pids of the host and every process below it (the web engine's helpers).
     QList<qint64> hostProcessTree() const;
+    // Every process of this session that runs the host's program or the web engine's helper,
+    // whatever its parent: a helper that outlived its host among them. For a user other than
+    // root (whose helpers the sandbox hides) every such process of the user.
+    QList<qint64> sessionHostProcesses() const;
 
     QStringList consoleLines() const;
     QStringList consoleErrors() const;

@@ -237,6 +237,32 @@ TEST_F(SlideshowTest, EachPictureStaysForTheDelay)
     EXPECT_LE(clock.elapsed(), 3500);
 }
 
+// A new list applied to the running host: the old picture stays on screen until the new one is
+// up, neither black nor the page's background colour between them.
+TEST_F(SlideshowTest, NewListFollowsTheOldPictureDirectly)
+{
+    m.settings.filterTime = QStringLiteral("0");
+    m.settings.delayTime = QStringLiteral("60");
+    m.state.slideList = {m.solid(QStringLiteral("red.png"), Red)};
+    m.apply();
+    ASSERT_TRUE(m.session.waitForColour({320, 240}, Red));
+    m.state.slideList = {m.solid(QStringLiteral("green.png"), Green)};
+    m.reapply();
+    QList<QColor> strangers;
+    QElapsedTimer clock;
+    clock.start();
+    bool green = false;
+    while (clock.elapsed() < 10000 && !green) {
+        const QColor c = m.session.colourAt({320, 240});
+        green = HostSession::near(c, Green, 24);
+        if (!green && !HostSession::near(c, Red, 24))
+            strangers << c;
+    }
+    EXPECT_TRUE(green);
+    EXPECT_TRUE(strangers.isEmpty())
+        << strangers.size() << " samples of neither picture: " << names(strangers.mid(0, 5));
+}
+
 // With a random beginning the first picture is not always the first of the list.
 TEST_F(SlideshowTest, RandomBeginStartsAnywhere)
 {
