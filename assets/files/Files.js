@@ -106,14 +106,17 @@ function pageFolder()
 }
 
 // The list holds plain paths, never URLs: every segment is encoded, so "#", "?" and "%"
-// stay part of the name. Throws on text no URL can carry (a lone surrogate).
-function pictureUrl(path, w, h)
+// stay part of the name. Throws on text no URL can carry (a lone surrogate). Every load asks
+// anew (load is a number of its own): the engine would answer a URL it has seen from its
+// memory, also for a file that has been deleted or changed since.
+function pictureUrl(path, w, h, load)
 {
     if (path.charAt(0) !== "/")
         path = pageFolder() + path;
     var encoded = path.split("/").map(encodeURIComponent).join("/");
     if (location.protocol === "velisto:")
-        return "velisto://" + location.host + "/picture" + encoded + "?w=" + w + "&h=" + h;
+        return "velisto://" + location.host + "/picture" + encoded + "?w=" + w + "&h=" + h +
+               "&n=" + load;
     if (location.protocol === "file:")
         return "file://" + encoded;
     return encoded;
@@ -256,7 +259,7 @@ function load(index, first)
     var token = ++loadToken;
     var url;
     try {
-        url = pictureUrl(s.files[index], box.width, box.height);
+        url = pictureUrl(s.files[index], box.width, box.height, token);
     } catch (e) {
         url = null;
     }

@@ -594,6 +594,24 @@ TEST_F(SlideshowTest, MissingAndEmptyPicturesAreSkipped)
     EXPECT_EQ(m.scriptErrors().toStdString(), "");
 }
 
+// A picture deleted while the slideshow runs is passed over from the next round on, as a
+// missing one is from the start.
+TEST_F(SlideshowTest, PictureDeletedMeanwhileIsSkipped)
+{
+    m.settings.filterTime = QStringLiteral("0");
+    m.state.slideList = {m.solid(QStringLiteral("red.png"), Red),
+                         m.solid(QStringLiteral("green.png"), Green),
+                         m.solid(QStringLiteral("blue.png"), Blue)};
+    m.apply();
+    ASSERT_TRUE(m.session.waitForColour({320, 240}, Green, 10000));
+    ASSERT_TRUE(m.session.waitForColour({320, 240}, Blue, 10000));
+    ASSERT_TRUE(QFile::remove(m.state.slideList.at(1)));
+    const QList<QColor> seen = m.colourSequence({320, 240}, {Red, Green, Blue}, 12000, 5);
+    const QList<QColor> expected = {Blue, Red, Blue, Red, Blue};
+    EXPECT_EQ(seen, expected) << names(seen);
+    EXPECT_EQ(m.scriptErrors().toStdString(), "");
+}
+
 // When no file of the list can be shown the page keeps its background colour, quietly.
 TEST_F(SlideshowTest, ListOfOnlyBrokenFilesShowsTheBackground)
 {
