@@ -3,21 +3,11 @@
 #include "imaging/batch/batchwindow.h"
 #include "imaging/progressstrip.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-
-// How long other windows may go without their events while the filter runs.
-constexpr qint64 EventsEveryMs = 50;
-
-} // namespace
-
 BatchProgress::BatchProgress(BatchWindow &window) : m_window(window)
 {
-    m_sinceEvents.start();
 }
 
 void BatchProgress::setCaption(const QString &caption)
@@ -51,10 +41,7 @@ void BatchProgress::hideEffectControls()
 
 void BatchProgress::repaintNow()
 {
-    if (m_sinceEvents.elapsed() >= EventsEveryMs) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_sinceEvents.restart();
-    }
+    // The batch window paints when the filter's walk gives the event loop its turn.
 }
 
 void BatchProgress::closeWindow()

@@ -2,8 +2,6 @@
 
 #include "filterprogress.h"
 
-#include <QElapsedTimer>
-
 class BatchWindow;
 
 // The batch window as the size filter's progress window.
@@ -22,5 +20,4 @@ public:
 private:
     BatchWindow &m_window;
     int m_shownPixels = -1;
-    QElapsedTimer m_sinceEvents;
 };

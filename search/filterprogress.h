@@ -15,7 +15,8 @@ public:
     virtual void setPercent(double percent) = 0;
     // The batch window's effect list and start button have no use while filtering.
     virtual void hideEffectControls() = 0;
-    // Brings the screen up to date; may skip the work while nothing visible changed.
+    // Called at every row; the walk gives the event loop its turn every few rows, so a window
+    // need only paint here what must show at once.
     virtual void repaintNow() = 0;
     virtual void closeWindow() = 0;
 };

@@ -51,104 +51,130 @@ bool decodeName(const char *bytes, size_t length, QString &out)
     return out.toUtf8() == QByteArrayView(bytes, qsizetype(length));
 }
 
-struct Pending {
-    QByteArray bytes; // both end in "/"
-    QString text;
-};
-
-class DirCloser
-{
-public:
-    explicit DirCloser(DIR *dir) : m_dir(dir) {}
-    ~DirCloser() { closedir(m_dir); }
-    DirCloser(const DirCloser &) = delete;
-    DirCloser &operator=(const DirCloser &) = delete;
-
-private:
-    DIR *m_dir;
-};
-
 } // namespace
 
 FolderSearch::FolderSearch(const NamePattern &pattern) : m_pattern(pattern)
 {
 }
 
-FolderSearch::Outcome FolderSearch::run(const QString &folder)
+FolderSearch::~FolderSearch() = default;
+
+void FolderSearch::DirCloser::operator()(void *dir) const
 {
-    Outcome outcome;
+    closedir(static_cast<DIR *>(dir));
+}
+
+void FolderSearch::start(const QString &folder)
+{
     QString top = folder;
     if (!top.endsWith(QLatin1Char('/')))
         top += QLatin1Char('/');
+    m_outcome = Outcome();
+    m_stack.clear();
+    m_stack.push_back({QFile::encodeName(top), top});
+    m_walked.clear();
+    m_dir.reset();
+    m_phase = Phase::Between;
+}
 
-    // Depth first without recursion: a folder's subfolders go on the stack last to first, so
-    // the first is walked next, with everything under it, before the second.
-    std::vector<Pending> stack;
-    stack.push_back({QFile::encodeName(top), top});
-    std::set<std::pair<dev_t, ino_t>> walked;
-    std::vector<QByteArray> subNames;
-    std::vector<Pending> subs;
+void FolderSearch::fail()
+{
+    m_outcome.completed = false;
+    m_outcome.error = errno;
+    m_outcome.failedFolder = m_here.text;
+    m_dir.reset();
+    m_stack.clear();
+    m_phase = Phase::Over;
+}
 
-    while (!stack.empty()) {
-        const Pending here = std::move(stack.back());
-        stack.pop_back();
-
-        DIR *dir = opendir(here.bytes.constData());
-        if (!dir) {
-            outcome.completed = false;
-            outcome.error = errno;
-            outcome.failedFolder = here.text;
-            return outcome;
-        }
-        DirCloser closer(dir);
-        const int fd = dirfd(dir);
-        struct stat self;
-        if (fstat(fd, &self) == 0 && !walked.insert({self.st_dev, self.st_ino}).second)
+std::optional<FolderSearch::Found> FolderSearch::next()
+{
+    for (;;) {
+        switch (m_phase) {
+        case Phase::Over:
+            return std::nullopt;
+        case Phase::Between: {
+            if (m_stack.empty()) {
+                m_phase = Phase::Over;
+                return std::nullopt;
+            }
+            m_here = std::move(m_stack.back());
+            m_stack.pop_back();
+            DIR *dir = opendir(m_here.bytes.constData());
+            if (!dir) {
+                fail();
+                return std::nullopt;
+            }
+            m_dir.reset(dir);
+            struct stat self;
+            if (fstat(dirfd(dir), &self) == 0 &&
+                !m_walked.insert({self.st_dev, self.st_ino}).second) {
+                m_dir.reset();
+                continue;
+            }
+            m_subNames.clear();
+            m_phase = Phase::Reading;
             continue;
-
-        subNames.clear();
-        QString name;
-        for (;;) {
-            errno = 0;
-            const dirent *entry = readdir(dir);
-            if (!entry)
-                break;
-            const char *raw = entry->d_name;
-            if (raw[0] == '.')
-                continue;
-            const Kind kind = kindOf(fd, entry);
-            if (kind == Kind::Folder) {
-                subNames.emplace_back(raw);
-            } else if (kind == Kind::File) {
-                const size_t length = std::strlen(raw);
-                if (!m_pattern.matchesUtf8(QByteArrayView(raw, qsizetype(length))))
-                    continue;
-                if (!decodeName(raw, length, name))
-                    ++outcome.skippedNames;
-                else if (fileFound)
-                    fileFound(here.text + name);
+        }
+        case Phase::Reading:
+            if (std::optional<Found> found = nextInFolder())
+                return found;
+            continue;
+        case Phase::Folders:
+            if (m_nextSub < m_subs.size()) {
+                const Pending &sub = m_subs[m_nextSub++];
+                return Found{Found::Kind::Folder, sub.text.chopped(1)};
             }
+            for (auto it = m_subs.rbegin(); it != m_subs.rend(); ++it)
+                m_stack.push_back(std::move(*it));
+            m_dir.reset();
+            m_phase = Phase::Between;
+            continue;
         }
-        if (errno != 0) {
-            outcome.completed = false;
-            outcome.error = errno;
-            outcome.failedFolder = here.text;
-            return outcome;
-        }
-
-        subs.clear();
-        for (const QByteArray &raw : subNames) {
-            if (!decodeName(raw.constData(), size_t(raw.size()), name)) {
-                ++outcome.skippedNames;
-                continue;
-            }
-            QString text = here.text + name;
-            if (folderFound)
-                folderFound(text);
-            subs.push_back({here.bytes + raw + '/', text + QLatin1Char('/')});
-        }
-        for (auto it = subs.rbegin(); it != subs.rend(); ++it)
-            stack.push_back(std::move(*it));
     }
-    return outcome;
+}
+
+// Reads the open folder on to its next matching file; at its end notes its subfolders.
+std::optional<FolderSearch::Found> FolderSearch::nextInFolder()
+{
+    DIR *dir = static_cast<DIR *>(m_dir.get());
+    const int fd = dirfd(dir);
+    QString name;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = readdir(dir);
+        if (!entry)
+            break;
+        const char *raw = entry->d_name;
+        if (raw[0] == '.')
+            continue;
+        const Kind kind = kindOf(fd, entry);
+        if (kind == Kind::Folder) {
+            m_subNames.emplace_back(raw);
+        } else if (kind == Kind::File) {
+            const size_t length = std::strlen(raw);
+            if (!m_pattern.matchesUtf8(QByteArrayView(raw, qsizetype(length))))
+                continue;
+            if (!decodeName(raw, length, name))
+                ++m_outcome.skippedNames;
+            else
+                return Found{Found::Kind::File, m_here.text + name};
+        }
+    }
+    if (errno != 0) {
+        fail();
+        return std::nullopt;
+    }
+
+    m_subs.clear();
+    m_nextSub = 0;
+    for (const QByteArray &raw : m_subNames) {
+        if (!decodeName(raw.constData(), size_t(raw.size()), name)) {
+            ++m_outcome.skippedNames;
+            continue;
+        }
+        m_subs.push_back({m_here.bytes + raw + '/', m_here.text + name + QLatin1Char('/')});
+    }
+    m_phase = Phase::Folders;
+    return std::nullopt;
 }

@@ -1,31 +1,34 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
 #include <chrono>
-#include <functional>
+#include <memory>
 
+class FolderSearch;
+class NamePattern;
 class Prompter;
 class ResultList;
 
 // The search command of the search window: checks the two boxes, walks the folder and fills
-// the result list, tells progress and the outcome in the status line.
-class PictureSearch
+// the result list, tells progress and the outcome through its signals. The walk goes in slices
+// on the event loop, so the window stays painted and answers while it runs.
+class PictureSearch : public QObject
 {
+    Q_OBJECT
 public:
-    // paintInterval: how often the results and the status catch up with the walk while it runs
-    // (zero: at every folder and file).
+    // paintInterval: how long a slice of the walk runs before the results and the status catch
+    // up and the event loop has its turn (zero: at every folder and file).
     PictureSearch(ResultList &results, Prompter &prompter,
-                  std::chrono::milliseconds paintInterval = std::chrono::milliseconds(40));
+                  std::chrono::milliseconds paintInterval = std::chrono::milliseconds(40),
+                  QObject *parent = nullptr);
+    ~PictureSearch() override;
 
-    // Window actions.
-    std::function<void(const QString &text)> setStatus;
-    // True while the walk runs: the start button is disabled and the window repainted.
-    std::function<void(bool running)> setRunning;
-    // Called after each catch-up, so the window stays painted during a long walk.
-    std::function<void()> keepPainted;
-
-    // The search command. True when the walk ran to its end.
-    bool run(const QString &pattern, const QString &folder);
+    // The search command. False when it is refused (the user is told) or a walk is under way;
+    // otherwise the walk has begun and finished() tells its end.
+    bool start(const QString &pattern, const QString &folder);
+    bool isRunning() const { return m_walk != nullptr; }
 
     static QString loadStatus() { return QStringLiteral("请填写文件名和搜索文件夹"); }
     static QString missingInputMessage() { return QStringLiteral("请填写文件名和路径名！"); }
@@ -36,8 +39,26 @@ public:
     // The status of a click with several results selected.
     static QString selectedStatus(int count);
 
+Q_SIGNALS:
+    void statusChanged(const QString &text);
+    // True while the walk runs: the start button is disabled.
+    void runningChanged(bool running);
+    // After each catch-up of the results and the status with the walk.
+    void caughtUp();
+    // The walk is over: completed, or ended by a folder that could not be read.
+    void finished(bool completed);
+
 private:
+    void walkSlice();
+    void catchUp();
+    void end();
+
     ResultList &m_results;
     Prompter &m_prompter;
     std::chrono::milliseconds m_paintInterval;
+    std::unique_ptr<NamePattern> m_pattern;
+    std::unique_ptr<FolderSearch> m_walk;
+    QStringList m_pending;
+    QString m_lastFolder;
+    bool m_statusBehind = false;
 };

@@ -3,7 +3,6 @@
 #include "chrome/skinnedframe.h"
 #include "core/base/twips.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QScreen>
@@ -15,8 +14,6 @@ namespace
 {
 
 constexpr int BarSteps = 1000;
-// How long other windows may go without their events while the filter runs.
-constexpr qint64 EventsEveryMs = 50;
 
 } // namespace
 
@@ -42,7 +39,6 @@ ProgressWindow::ProgressWindow(QWidget *parent)
     layout->setContentsMargins(side, 0, side, 0);
     layout->addWidget(m_bar, 0, Qt::AlignVCenter);
     setFixedSize(Twips::toPixels(6375), Twips::toPixels(1665));
-    m_sinceEvents.start();
 }
 
 void ProgressWindow::setCaption(const QString &caption)
@@ -70,16 +66,12 @@ void ProgressWindow::setPercent(double percent)
 
 void ProgressWindow::repaintNow()
 {
-    // Only a bar that grew is worth painting; the rest of the screen catches up a few times a
-    // second.
+    // Only a bar that grew is worth painting at once; the rest of the screen catches up when
+    // the filter's walk gives the event loop its turn.
     if (m_bar->value() != m_paintedValue && isVisible()) {
         m_paintedValue = m_bar->value();
         m_frame->repaint();
         m_bar->repaint();
-    }
-    if (m_sinceEvents.elapsed() >= EventsEveryMs) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_sinceEvents.restart();
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "filterprogress.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 class QProgressBar;
@@ -32,5 +31,4 @@ private:
     QProgressBar *m_bar;
     double m_percent = 0;
     int m_paintedValue = -1;
-    QElapsedTimer m_sinceEvents;
 };

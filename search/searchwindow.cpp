@@ -10,7 +10,6 @@
 #include "imaging/imagebox.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,25 +110,10 @@ SearchWindow::SearchWindow(Prompter &prompter, SizeFilter::Limits &limits, QWidg
                       Twips::fromPixels(m_preview->height()));
     };
 
-    m_search.setStatus = [this](const QString &text) { setStatus(text); };
-    m_search.setRunning = [this](bool running) {
-        m_start->setEnabled(!running);
-        if (running)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    // The walk runs here, on the window's thread; the window stays painted meanwhile but takes no
-    // input until it ends.
-    m_search.keepPainted = [] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    m_filter.walkStarting = [this] {
-        // A preview still being read would show up in the middle of the walk.
-        m_preview->dropReading();
-        m_list->hide();
-        m_preview->imageBox()->hide();
-        m_preview->imageBox()->setSizingMode(ImageBox::KeepSize);
-    };
-    m_filter.walkEnded = [this](const SizeFilter::Outcome &outcome) { filterEnded(outcome); };
+    connect(&m_search, &PictureSearch::statusChanged, this, &SearchWindow::setStatus);
+    connect(&m_search, &PictureSearch::runningChanged, this, &SearchWindow::searchRunning);
+    connect(&m_filter, &SizeFilter::walkStarting, this, &SearchWindow::filterStarting);
+    connect(&m_filter, &SizeFilter::walkEnded, this, &SearchWindow::filterEnded);
 
     connect(m_frame, &SkinnedFrame::closeClicked, this, &QWidget::hide);
     connect(m_frame, &SkinnedFrame::minimizeClicked, this, &QWidget::showMinimized);
@@ -191,8 +175,16 @@ void SearchWindow::buildMenus()
     };
 }
 
+bool SearchWindow::isBusy() const
+{
+    return m_search.isRunning() || m_filter.isRunning();
+}
+
 void SearchWindow::dispatch(const QString &toolName)
 {
+    // The list stays as the walk under way sees it.
+    if (isBusy())
+        return;
     const auto handler = m_handlers.constFind(toolName);
     if (handler != m_handlers.constEnd())
         (*handler)();
@@ -205,9 +197,14 @@ void SearchWindow::setStatus(const QString &text)
 
 void SearchWindow::search()
 {
-    if (!m_start->isEnabled())
-        return; // a walk is under way
-    m_search.run(m_pattern->text(), m_folder->text());
+    if (isBusy())
+        return;
+    m_search.start(m_pattern->text(), m_folder->text());
+}
+
+void SearchWindow::searchRunning(bool running)
+{
+    m_start->setEnabled(!running);
 }
 
 FolderChooser *SearchWindow::folderChooser() const
@@ -246,7 +243,16 @@ void SearchWindow::runFilter(SizeFilter::Scope scope)
             m_ownProgress = new ProgressWindow(this);
         progress = m_ownProgress;
     }
-    m_filter.run(scope, *progress);
+    m_filter.start(scope, *progress);
+}
+
+void SearchWindow::filterStarting()
+{
+    // A preview still being read would show up in the middle of the walk.
+    m_preview->dropReading();
+    m_list->hide();
+    m_preview->imageBox()->hide();
+    m_preview->imageBox()->setSizingMode(ImageBox::KeepSize);
 }
 
 void SearchWindow::filterEnded(const SizeFilter::Outcome &outcome)

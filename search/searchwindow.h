@@ -59,7 +59,10 @@ public:
     void setProgressWindow(FilterProgress *progress) { m_externalProgress = progress; }
     ProgressWindow *ownProgressWindow() const { return m_ownProgress; }
 
-    // Runs the command of a tool of the window's menus; any other name does nothing.
+    // True while a search or a size filter runs.
+    bool isBusy() const;
+    // Runs the command of a tool of the window's menus; any other name, and any while the
+    // window is busy, does nothing.
     void dispatch(const QString &toolName);
 
     // The search command ("开始搜索").
@@ -90,7 +93,9 @@ private:
     void buildMenus();
     void layOut();
     void layOutLeftPane();
+    void searchRunning(bool running);
     void runFilter(SizeFilter::Scope scope);
+    void filterStarting();
     void filterEnded(const SizeFilter::Outcome &outcome);
     void setStatus(const QString &text);
 

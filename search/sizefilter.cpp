@@ -6,16 +6,32 @@
 #include "core/base/numbertext.h"
 #include "core/base/prompter.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
-SizeFilter::SizeFilter(ResultList &results, Limits &limits, Prompter &prompter)
-    : m_results(results), m_limits(limits), m_prompter(prompter)
+namespace
 {
+
+// How long a slice of the walk runs before the event loop has its turn.
+constexpr qint64 SliceMs = 50;
+
+} // namespace
+
+SizeFilter::SizeFilter(ResultList &results, Limits &limits, Prompter &prompter, QObject *parent)
+    : QObject(parent), m_results(results), m_limits(limits), m_prompter(prompter)
+{
+}
+
+SizeFilter::~SizeFilter()
+{
+    // A walk cut short leaves no progress window standing.
+    if (m_progress)
+        m_progress->closeWindow();
 }
 
 QString SizeFilter::heightPrompt()
@@ -75,50 +91,67 @@ std::optional<QSize> SizeFilter::measure(const QString &path)
     return image.size();
 }
 
-std::optional<SizeFilter::Outcome> SizeFilter::run(Scope scope, FilterProgress &progress)
+bool SizeFilter::start(Scope scope, FilterProgress &progress)
 {
+    if (isRunning())
+        return false;
     if (m_limits.minHeight == 0 && m_limits.minWidth == 0) {
         m_prompter.message(noLimitsMessage());
-        return std::nullopt;
+        return false;
     }
-    if (walkStarting)
-        walkStarting();
+    Q_EMIT walkStarting();
     progress.setCaption(caption());
     progress.showWindow();
     progress.setPercent(0);
 
-    Outcome outcome;
-    const QStringList paths = m_results.paths();
-    const int rows = int(paths.size());
-    const std::vector<bool> selected = m_results.selectedFlags();
-    std::vector<bool> keep(size_t(rows), true);
-    int current = rows; // the rows still in the list
-    for (int row = rows - 1; row >= 0; --row) {
-        if (scope == Scope::Selected && !selected[size_t(row)])
+    m_progress = &progress;
+    m_scope = scope;
+    m_outcome = Outcome();
+    m_paths = m_results.paths();
+    m_row = int(m_paths.size()) - 1;
+    m_current = int(m_paths.size());
+    m_selected = m_results.selectedFlags();
+    m_keep.assign(size_t(m_paths.size()), true);
+    QTimer::singleShot(0, this, &SizeFilter::walkSlice);
+    return true;
+}
+
+void SizeFilter::walkSlice()
+{
+    FilterProgress &progress = *m_progress;
+    QElapsedTimer clock;
+    clock.start();
+    for (; m_row >= 0; --m_row) {
+        if (clock.elapsed() >= SliceMs) {
+            QTimer::singleShot(0, this, &SizeFilter::walkSlice);
+            return;
+        }
+        const int row = m_row;
+        if (m_scope == Scope::Selected && !m_selected[size_t(row)])
             continue;
-        ++outcome.examined;
-        progress.setPercent(std::clamp(double(outcome.examined) / current * 100.0, 0.0, 100.0));
-        if (scope == Scope::All) {
+        ++m_outcome.examined;
+        progress.setPercent(std::clamp(double(m_outcome.examined) / m_current * 100.0, 0.0, 100.0));
+        if (m_scope == Scope::All) {
             progress.setCaption(rowCaption());
             progress.hideEffectControls();
         }
         progress.repaintNow();
 
-        const QString &path = paths.at(row);
+        const QString &path = m_paths.at(row);
         const std::optional<QSize> size = measure(path);
         if (!size)
             continue;
-        outcome.lastLoaded = path;
+        m_outcome.lastLoaded = path;
         if (size->height() < m_limits.minHeight || size->width() < m_limits.minWidth) {
-            keep[size_t(row)] = false;
-            --current;
-            ++outcome.removed;
+            m_keep[size_t(row)] = false;
+            --m_current;
+            ++m_outcome.removed;
         }
     }
     // The list is hidden during the walk, so the rows go in one pass at its end.
-    m_results.keepRows(keep);
+    m_results.keepRows(m_keep);
+    m_progress = nullptr;
+    m_paths.clear();
     progress.closeWindow();
-    if (walkEnded)
-        walkEnded(outcome);
-    return outcome;
+    Q_EMIT walkEnded(m_outcome);
 }

@@ -9,7 +9,9 @@
 #include "search/resultlist.h"
 #include "search/sizefilter.h"
 #include "tests/support/scriptedprompter.h"
+#include "tests/support/waitfor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -99,8 +101,16 @@ void BM_SearchJpg(benchmark::State &bench)
     ResultList results;
     ScriptedPrompter prompter;
     PictureSearch search(results, prompter);
+    bool ended = false, completed = false;
+    QObject::connect(&search, &PictureSearch::finished, [&](bool done) {
+        ended = true;
+        completed = done;
+    });
     for (auto _ : bench) {
-        if (!search.run(QStringLiteral("*.jpg"), root))
+        ended = completed = false;
+        if (search.start(QStringLiteral("*.jpg"), root))
+            waitFor([&] { return ended; }, 600000);
+        if (!completed)
             bench.SkipWithError("the search did not finish");
         benchmark::DoNotOptimize(results.count());
     }
@@ -164,13 +174,17 @@ void BM_SizeFilter2000Jpeg(benchmark::State &bench)
     ScriptedPrompter prompter;
     SizeFilter filter(results, limits, prompter);
     NoProgress progress;
+    bool ended = false;
+    QObject::connect(&filter, &SizeFilter::walkEnded, [&] { ended = true; });
     int left = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
         results.clear();
         results.append(paths);
         bench.ResumeTiming();
-        filter.run(SizeFilter::Scope::All, progress);
+        ended = false;
+        if (filter.start(SizeFilter::Scope::All, progress))
+            waitFor([&] { return ended; }, 600000);
         left = results.count();
     }
     bench.counters["kept"] = left;
@@ -189,4 +203,14 @@ BENCHMARK(BM_DecodeWhole2000Jpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // The walk and the filter go in slices on an event loop.
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,6 +8,7 @@
 #include "search/searchlauncher.h"
 #include "search/searchwindow.h"
 #include "tests/support/scriptedprompter.h"
+#include "tests/support/waitfor.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -54,6 +55,7 @@ TEST(BatchProgress, FilterRunsWithTheBatchWindowAndLeavesItClosed)
     window->results().append({tree.path("small.png"), tree.path("large.png")});
     launcher.limits().minHeight = 600;
     window->dispatch(QStringLiteral("MunStartChooseall"));
+    ASSERT_TRUE(waitFor([&] { return !window->isBusy(); }));
     EXPECT_EQ(window->results().paths(), QStringList{tree.path("large.png")});
     EXPECT_FALSE(batch.isVisible());
     EXPECT_EQ(window->ownProgressWindow(), nullptr);

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(OrderTest, FilesOfAFolderComeFirstThenEachSubfolderWholeInListedOrder)
 {
-    ASSERT_TRUE(search.run(QStringLiteral("*.jpg"), root()));
+    ASSERT_TRUE(run(QStringLiteral("*.jpg"), root()));
     EXPECT_EQ(rows(), listedOrder(root(), {QStringLiteral("*.jpg")}));
     // Hidden files are not listed and hidden folders not entered.
     EXPECT_EQ(sorted(rows()), sorted({at("a.jpg"), at("b.JPG"), at("x/x1.jpg"), at("x/x2.jpg"),
@@ -58,7 +58,7 @@ TEST_F(OrderTest, FilesOfAFolderComeFirstThenEachSubfolderWholeInListedOrder)
 
 TEST_F(OrderTest, StatusShowsEverySubfolderBeforeAnyIsEnteredThenTheCount)
 {
-    ASSERT_TRUE(search.run(QStringLiteral("*.jpg"), root()));
+    ASSERT_TRUE(run(QStringLiteral("*.jpg"), root()));
     ASSERT_FALSE(statuses.isEmpty());
     EXPECT_EQ(statuses.last(), QStringLiteral("完成，共搜索到文件6个"));
     const QStringList shown = statuses.mid(0, statuses.size() - 1);
@@ -72,9 +72,9 @@ TEST_F(OrderTest, StatusShowsEverySubfolderBeforeAnyIsEnteredThenTheCount)
 
 TEST_F(OrderTest, FolderWithOrWithoutFinalSeparatorSearchesTheSameTree)
 {
-    ASSERT_TRUE(search.run(QStringLiteral("*.jpg"), root()));
+    ASSERT_TRUE(run(QStringLiteral("*.jpg"), root()));
     const QStringList plain = rows();
-    ASSERT_TRUE(search.run(QStringLiteral("*.jpg"), root() + QLatin1Char('/')));
+    ASSERT_TRUE(run(QStringLiteral("*.jpg"), root() + QLatin1Char('/')));
     EXPECT_EQ(rows(), plain);
     for (const QString &row : rows())
         EXPECT_FALSE(row.contains(QStringLiteral("//"))) << row.toStdString();
@@ -82,8 +82,8 @@ TEST_F(OrderTest, FolderWithOrWithoutFinalSeparatorSearchesTheSameTree)
 
 TEST_F(OrderTest, SecondSearchClearsTheFirstOnesResults)
 {
-    ASSERT_TRUE(search.run(QStringLiteral("*.jpg"), root()));
-    ASSERT_TRUE(search.run(QStringLiteral("*.png"), root()));
+    ASSERT_TRUE(run(QStringLiteral("*.jpg"), root()));
+    ASSERT_TRUE(run(QStringLiteral("*.png"), root()));
     EXPECT_EQ(rows(), QStringList{at("x/deep/e.png")});
     EXPECT_EQ(statuses.last(), QStringLiteral("完成，共搜索到文件1个"));
 }
@@ -92,8 +92,8 @@ TEST_F(OrderTest, CatchesUpWhileTheWalkRuns)
 {
     // The window is kept painted with what was found so far, long before the end.
     QList<int> seen;
-    search.keepPainted = [&] { seen << results.count(); };
-    ASSERT_TRUE(search.run(QStringLiteral("*.jpg"), root()));
+    QObject::connect(&search, &PictureSearch::caughtUp, [&] { seen << results.count(); });
+    ASSERT_TRUE(run(QStringLiteral("*.jpg"), root()));
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_LT(seen.first(), results.count());
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
@@ -102,7 +102,7 @@ TEST_F(OrderTest, CatchesUpWhileTheWalkRuns)
 TEST_F(SearchFixture, EmptyPatternOrFolderIsRefusedAndChangesNothing)
 {
     tree.file(QStringLiteral("a.jpg"));
-    ASSERT_TRUE(search.run(QStringLiteral("*.jpg"), root()));
+    ASSERT_TRUE(run(QStringLiteral("*.jpg"), root()));
     const QStringList before = rows();
     statuses.clear();
     running.clear();
@@ -110,7 +110,7 @@ TEST_F(SearchFixture, EmptyPatternOrFolderIsRefusedAndChangesNothing)
         {QString(), root()}, {QStringLiteral("*.jpg"), QString()}, {QString(), QString()}};
     for (const auto &[pattern, folder] : inputs) {
         prompter.shown.clear();
-        EXPECT_FALSE(search.run(pattern, folder));
+        EXPECT_FALSE(run(pattern, folder));
         ASSERT_EQ(prompter.shown.size(), 1);
         EXPECT_EQ(prompter.shown[0].text, QStringLiteral("请填写文件名和路径名！"));
         EXPECT_EQ(prompter.shown[0].buttons, Prompter::Buttons::Ok);
@@ -126,7 +126,7 @@ TEST_F(SearchFixture, FolderThatIsMissingOrNoFolderEndsWithTheErrorMessage)
     for (const QString &folder : {at("no such folder"), at("plain.jpg")}) {
         prompter.shown.clear();
         running.clear();
-        EXPECT_FALSE(search.run(QStringLiteral("*.jpg"), folder));
+        EXPECT_FALSE(run(QStringLiteral("*.jpg"), folder));
         ASSERT_EQ(prompter.shown.size(), 1);
         EXPECT_EQ(prompter.shown[0].text, QStringLiteral("查找中出现错误！"));
         EXPECT_EQ(prompter.shown[0].title, QStringLiteral("错误"));
@@ -150,12 +150,15 @@ TEST_F(SearchFixture, UnreadableFolderEndsTheSearchAndKeepsWhatWasFound)
     {
         const Unprivileged nobody;
         ASSERT_TRUE(nobody.ok());
-        EXPECT_FALSE(search.run(QStringLiteral("*.jpg"), root()));
+        EXPECT_FALSE(run(QStringLiteral("*.jpg"), root()));
 
         const NamePattern pattern(QStringLiteral("*.jpg"));
         FolderSearch walk(pattern);
-        walk.fileFound = [&](const QString &p) { walked << p; };
-        outcome = walk.run(root());
+        walk.start(root());
+        while (const std::optional<FolderSearch::Found> found = walk.next())
+            if (found->kind == FolderSearch::Found::Kind::File)
+                walked << found->path;
+        outcome = walk.outcome();
     }
     ::chmod(QFile::encodeName(at("locked")).constData(), 0755);
 
@@ -181,12 +184,11 @@ TEST_F(SearchFixture, FolderRemovedWhileTheSearchRunsEndsItWithTheErrorMessage)
     tree.file(QStringLiteral("one/s.jpg"));
     tree.file(QStringLiteral("two/t.jpg"));
     // The folder goes away after it was noted and before it is entered.
-    search.setStatus = [this](const QString &s) {
-        statuses << s;
+    QObject::connect(&search, &PictureSearch::statusChanged, [this](const QString &s) {
         if (s == at("two"))
             tree.remove(QStringLiteral("two"));
-    };
-    EXPECT_FALSE(search.run(QStringLiteral("*.jpg"), root()));
+    });
+    EXPECT_FALSE(run(QStringLiteral("*.jpg"), root()));
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("查找中出现错误！")});
     EXPECT_EQ(rows().value(0), at("a.jpg"));
     EXPECT_FALSE(rows().contains(at("two/t.jpg")));
@@ -202,7 +204,7 @@ TEST_F(SearchFixture, LinksToFoldersAreNotFollowedSoALoopEnds)
     tree.link(at("a.jpg"), QStringLiteral("shortcut.jpg"));       // a link to a file
     tree.link(at("nowhere.jpg"), QStringLiteral("dangling.jpg")); // leads nowhere
     tree.pipe(QStringLiteral("pipe.jpg"));                        // would block on open
-    ASSERT_TRUE(search.run(QStringLiteral("*.jpg"), root()));
+    ASSERT_TRUE(run(QStringLiteral("*.jpg"), root()));
     EXPECT_EQ(sorted(rows()), sorted({at("a.jpg"), at("shortcut.jpg"), at("x/x.jpg")}));
     EXPECT_EQ(statuses.last(), QStringLiteral("完成，共搜索到文件3个"));
 }
@@ -224,7 +226,7 @@ TEST_F(SearchFixture, PatternsWithBracketsDotsAndChineseMatchRealNames)
         {"*.jpg;*.png", {}},
     };
     for (const auto &c : cases) {
-        ASSERT_TRUE(search.run(QString::fromUtf8(c.pattern), root()));
+        ASSERT_TRUE(run(QString::fromUtf8(c.pattern), root()));
         QStringList expected;
         for (const QString &e : c.expected)
             expected << at(e);
@@ -239,7 +241,7 @@ TEST_F(SearchFixture, NamesThatAreNoValidTextAreLeftOutAndCounted)
     tree.rawFile(QByteArray("bad\xfe.txt")); // does not match: not counted
     tree.rawFolder(QByteArray("dir\xfe"));
     tree.rawFile(QByteArray("dir\xfe/inner.jpg"));
-    ASSERT_TRUE(search.run(QStringLiteral("*.jpg"), root()));
+    ASSERT_TRUE(run(QStringLiteral("*.jpg"), root()));
     EXPECT_EQ(rows(), QStringList{at("good.jpg")});
     EXPECT_EQ(statuses.last(),
               QStringLiteral("完成，共搜索到文件1个（另有2个名称无法识别的文件或文件夹被跳过）"));
@@ -259,10 +261,11 @@ TEST_F(SearchFixture, TreeOfAHundredThousandFiles)
     // Caught up at the program's own pace: catching up at every file makes each catch-up copy
     // the whole list, which is the fixture's choice, not the program's.
     PictureSearch paced(results, prompter);
-    paced.setStatus = search.setStatus;
-    ASSERT_TRUE(paced.run(QStringLiteral("*"), root()));
+    QObject::connect(&paced, &PictureSearch::statusChanged,
+                     [this](const QString &s) { statuses << s; });
+    ASSERT_TRUE(run(paced, QStringLiteral("*"), root()));
     EXPECT_EQ(results.count(), 100000);
     EXPECT_EQ(statuses.last(), QStringLiteral("完成，共搜索到文件100000个"));
-    ASSERT_TRUE(paced.run(QStringLiteral("*.jpg"), root()));
+    ASSERT_TRUE(run(paced, QStringLiteral("*.jpg"), root()));
     EXPECT_EQ(results.count(), 50000);
 }

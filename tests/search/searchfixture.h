@@ -5,6 +5,7 @@
 #include "search/picturesearch.h"
 #include "search/resultlist.h"
 #include "tests/support/scriptedprompter.h"
+#include "tests/support/waitfor.h"
 
 #include <QDir>
 #include <QStringList>
@@ -25,9 +26,27 @@ protected:
 
     SearchFixture()
     {
-        search.setStatus = [this](const QString &s) { statuses << s; };
-        search.setRunning = [this](bool r) { running << r; };
+        QObject::connect(&search, &PictureSearch::statusChanged,
+                         [this](const QString &s) { statuses << s; });
+        QObject::connect(&search, &PictureSearch::runningChanged, [this](bool r) { running << r; });
     }
+
+    // The search command to its end: true when the walk completed.
+    static bool run(PictureSearch &search, const QString &pattern, const QString &folder)
+    {
+        bool ended = false, completed = false;
+        const QMetaObject::Connection c =
+            QObject::connect(&search, &PictureSearch::finished, [&](bool done) {
+                ended = true;
+                completed = done;
+            });
+        if (search.start(pattern, folder)) {
+            EXPECT_TRUE(waitFor([&] { return ended; }, 120000));
+        }
+        QObject::disconnect(c);
+        return completed;
+    }
+    bool run(const QString &pattern, const QString &folder) { return run(search, pattern, folder); }
 
     QString root() const { return tree.root(); }
     QString at(const QString &relative) const { return tree.root() + QLatin1Char('/') + relative; }

@@ -90,6 +90,13 @@ protected:
         w()->patternBox()->setText(pattern);
         w()->folderBox()->setText(folder);
         w()->dispatch(QStringLiteral("MunStart"));
+        ASSERT_TRUE(settled());
+    }
+
+    // Waits until the search or the size filter under way has ended.
+    bool settled() const
+    {
+        return waitFor([this] { return !w()->isBusy(); }, 30000);
     }
 
     QRect rowRect(int row) const
@@ -159,7 +166,33 @@ TEST_F(SearchWindowTest, SearchListsFullPathsAndCountsThem)
     // The start button runs the same command.
     w()->patternBox()->setText(QStringLiteral("*.txt"));
     w()->startButton()->click();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(w()->results().paths(), QStringList{at("c.txt")});
+}
+
+TEST_F(SearchWindowTest, SearchAndFilterLeaveTheEventLoopRunning)
+{
+    tree.picture(QStringLiteral("a.jpg"), {40, 30});
+    tree.picture(QStringLiteral("sub/b.jpg"), {900, 700});
+    w()->patternBox()->setText(QStringLiteral("*.jpg"));
+    w()->folderBox()->setText(tree.root());
+    w()->dispatch(QStringLiteral("MunStart"));
+    // The command returned with the walk still to come; what is given meanwhile waits for it.
+    EXPECT_FALSE(w()->startButton()->isEnabled());
+    w()->dispatch(QStringLiteral("MunClose"));
+    EXPECT_TRUE(waitFor([this] { return w()->startButton()->isEnabled(); }));
+    EXPECT_EQ(mainShown, 0);
+    EXPECT_EQ(w()->results().paths(), (QStringList{at("a.jpg"), at("sub/b.jpg")}));
+    EXPECT_EQ(w()->status()->text(), QStringLiteral("完成，共搜索到文件2个"));
+
+    launcher.limits().minHeight = 100;
+    w()->dispatch(QStringLiteral("MunStartChooseall"));
+    ASSERT_NE(w()->ownProgressWindow(), nullptr);
+    EXPECT_TRUE(w()->ownProgressWindow()->isVisible());
+    EXPECT_FALSE(w()->resultView()->isVisible());
+    EXPECT_TRUE(waitFor([this] { return w()->resultView()->isVisible(); }));
+    EXPECT_FALSE(w()->ownProgressWindow()->isVisible());
+    EXPECT_EQ(w()->results().paths(), QStringList{at("sub/b.jpg")});
 }
 
 TEST_F(SearchWindowTest, MissingInputAndUnreadableFolderAreReported)
@@ -256,6 +289,7 @@ TEST_F(SearchWindowTest, FilterLeavesTheBigPicturesAndShowsTheOneMeasuredLast)
     w()->dispatch(QStringLiteral("MunPicWMin"));
     EXPECT_EQ(launcher.limits().minWidth, 800);
     w()->dispatch(QStringLiteral("MunStartChooseall"));
+    ASSERT_TRUE(settled());
     ASSERT_TRUE(previewSettled());
 
     EXPECT_EQ(w()->results().paths(), (QStringList{at("wide.png"), at("readme.png")}));
@@ -291,6 +325,7 @@ TEST_F(SearchWindowTest, FilterReportsToTheProgressWindowItIsGiven)
     w()->results().append({at("small.png")});
     launcher.limits().minHeight = 100;
     w()->dispatch(QStringLiteral("MunStartChooseall"));
+    ASSERT_TRUE(settled());
     EXPECT_EQ(batch.captions, (QStringList{"筛选中", "筛选中..."}));
     EXPECT_TRUE(batch.closed);
     EXPECT_EQ(w()->ownProgressWindow(), nullptr);

@@ -7,6 +7,7 @@
 #include "search/resultlist.h"
 #include "search/sizefilter.h"
 #include "tests/support/scriptedprompter.h"
+#include "tests/support/waitfor.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -37,6 +38,20 @@ public:
     void repaintNow() override { events << QStringLiteral("repaint"); }
     void closeWindow() override { events << QStringLiteral("close"); }
 };
+
+// The filter's walk to its end; nothing when it did not begin.
+std::optional<SizeFilter::Outcome> runFilter(SizeFilter &filter, SizeFilter::Scope scope,
+                                             FilterProgress &progress)
+{
+    std::optional<SizeFilter::Outcome> outcome;
+    const QMetaObject::Connection c = QObject::connect(
+        &filter, &SizeFilter::walkEnded, [&](const SizeFilter::Outcome &o) { outcome = o; });
+    if (filter.start(scope, progress)) {
+        EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }, 60000));
+    }
+    QObject::disconnect(c);
+    return outcome;
+}
 
 class SizeFilterTest : public ::testing::Test
 {
@@ -104,8 +119,8 @@ TEST_P(SizeFilterLimits, RemovesPicturesBelowALimitAndKeepsTheRestInOrder)
     limits = {c.minHeight, c.minWidth};
     if (selectedVariant)
         selectAllRows();
-    const auto outcome = filter.run(
-        selectedVariant ? SizeFilter::Scope::Selected : SizeFilter::Scope::All, progress);
+    const auto outcome = runFilter(
+        filter, selectedVariant ? SizeFilter::Scope::Selected : SizeFilter::Scope::All, progress);
     ASSERT_TRUE(outcome);
     QStringList expected;
     for (const char *s : c.survivors)
@@ -127,7 +142,7 @@ TEST_F(SizeFilterTest, SelectedVariantExaminesOnlySelectedRows)
     // narrow (row 0) and low (row 3) are both too small; only narrow is selected.
     results.selection().select(results.model().index(0, 0), QItemSelectionModel::Select);
     results.selection().select(results.model().index(5, 0), QItemSelectionModel::Select);
-    const auto outcome = filter.run(SizeFilter::Scope::Selected, progress);
+    const auto outcome = runFilter(filter, SizeFilter::Scope::Selected, progress);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->examined, 2);
     EXPECT_EQ(results.paths(), paths({"exact.jpg", "notes.txt", "low.bmp", "gone.jpg", "big.png"}));
@@ -139,7 +154,7 @@ TEST_F(SizeFilterTest, SelectedVariantWithoutSelectionChangesNothing)
 {
     limits = {600, 800};
     const QStringList before = results.paths();
-    const auto outcome = filter.run(SizeFilter::Scope::Selected, progress);
+    const auto outcome = runFilter(filter, SizeFilter::Scope::Selected, progress);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->examined, 0);
     EXPECT_TRUE(outcome->lastLoaded.isEmpty());
@@ -150,9 +165,9 @@ TEST_F(SizeFilterTest, SelectedVariantWithoutSelectionChangesNothing)
 TEST_F(SizeFilterTest, WithoutLimitsItTellsTheUserAndDoesNothing)
 {
     bool started = false;
-    filter.walkStarting = [&] { started = true; };
+    QObject::connect(&filter, &SizeFilter::walkStarting, [&] { started = true; });
     const QStringList before = results.paths();
-    EXPECT_FALSE(filter.run(SizeFilter::Scope::All, progress));
+    EXPECT_FALSE(runFilter(filter, SizeFilter::Scope::All, progress));
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].text, QStringLiteral("请先设置号图像筛选条件再开始"));
     EXPECT_EQ(prompter.shown[0].buttons, Prompter::Buttons::Ok);
@@ -168,9 +183,10 @@ TEST_F(SizeFilterTest, ProgressCountsAgainstTheRowsStillThere)
     results.append(paths({"big.png", "narrow.png", "exact.jpg", "low.bmp"}));
     limits = {600, 800};
     std::vector<std::string> order;
-    filter.walkStarting = [&] { order.push_back("starting"); };
-    filter.walkEnded = [&](const SizeFilter::Outcome &) { order.push_back("ended"); };
-    ASSERT_TRUE(filter.run(SizeFilter::Scope::All, progress));
+    QObject::connect(&filter, &SizeFilter::walkStarting, [&] { order.push_back("starting"); });
+    QObject::connect(&filter, &SizeFilter::walkEnded,
+                     [&](const SizeFilter::Outcome &) { order.push_back("ended"); });
+    ASSERT_TRUE(runFilter(filter, SizeFilter::Scope::All, progress));
     // 1 of 4, 2 of 3, 3 of 3, 4 of 2 (held at 100).
     ASSERT_EQ(progress.percents.size(), 5);
     EXPECT_DOUBLE_EQ(progress.percents[0], 0);
@@ -190,7 +206,7 @@ TEST_F(SizeFilterTest, ProgressCountsAgainstTheRowsStillThere)
     // The selected variant leaves the caption and the controls alone.
     progress.events.clear();
     results.selectAll();
-    ASSERT_TRUE(filter.run(SizeFilter::Scope::Selected, progress));
+    ASSERT_TRUE(runFilter(filter, SizeFilter::Scope::Selected, progress));
     EXPECT_EQ(progress.events, (QStringList{"caption 筛选中", "show", "percent", "percent",
                                             "repaint", "percent", "repaint", "close"}));
 }
