@@ -92,8 +92,9 @@ public:
         browse()->fileView()->setViewStyle(FileView::Report);
         ASSERT_TRUE(browse()->fileView()->setCurrentFolder(files));
         prompter.shown.clear();
-        // The user looks at the window for a moment before the first click.
-        waitFor([] { return false; }, 1000);
+        // The user looks at the window for a moment before the first click: long enough for the
+        // web view the program makes when idle after start.
+        ASSERT_TRUE(waitFor([this] { return preview()->browser()->engine() != nullptr; }, 10000));
     }
 
     void TearDown() override { program.reset(); }
@@ -245,9 +246,9 @@ TEST_F(BrowsePreview, EnteringAFolderCountsOnlyTheFolderDoubleClicked)
         ASSERT_TRUE(
             waitFor([&] { return browse()->fileView()->currentFolder() == at("sub"); }, 10000))
             << "after " << before;
-        waitFor([] { return false; }, 300);
+        EXPECT_TRUE(waitFor([&] { return status() == QStringLiteral("选中：1个项目"); }))
+            << "after " << before << ": " << status().toStdString();
         EXPECT_EQ(browse()->fileView()->selectedCount(), 0) << "after " << before;
-        EXPECT_EQ(status().toStdString(), "选中：1个项目") << "after " << before;
     }
 }
 
@@ -269,8 +270,8 @@ TEST_F(BrowsePreview, AFileAddedToTheChoiceWhileTheFirstIsReadIsCounted)
     ASSERT_TRUE(Pointer::click());
     ASSERT_TRUE(Pointer::run({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
     ASSERT_TRUE(waitFor([&] { return !preview()->isReading(); }, 30000));
-    waitFor([] { return false; }, 300);
-    EXPECT_TRUE(status().startsWith(QStringLiteral("选中：2个项目"))) << status().toStdString();
+    EXPECT_TRUE(waitFor([&] { return status().startsWith(QStringLiteral("选中：2个项目")); }))
+        << status().toStdString();
     EXPECT_EQ(browse()->fileView()->selectedCount(), 2);
 }
 
