@@ -54,6 +54,9 @@ HostProfile::HostProfile(const QString &appDir, const FileAccessPolicy *policy, 
     // Wallpaper movies and music start by themselves, as the page asks.
     s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
 
+    // In every frame: a page's frames reach the network no more than the page does.
+    addScript(QStringLiteral("nowebrtc"), readAll(appDir + QStringLiteral("/desktop/nowebrtc.js")),
+              true);
     addScript(QStringLiteral("qwebchannel"),
               readAll(QStringLiteral(":/qtwebchannel/qwebchannel.js")));
     addScript(QStringLiteral("host"), readAll(appDir + QStringLiteral("/desktop/host.js")));
@@ -68,7 +71,7 @@ HostProfile::HostProfile(const QString &appDir, const FileAccessPolicy *policy, 
 
 HostProfile::~HostProfile() = default;
 
-void HostProfile::addScript(const QString &name, const QByteArray &source)
+void HostProfile::addScript(const QString &name, const QByteArray &source, bool subFrames)
 {
     if (source.isEmpty())
         return;
@@ -77,7 +80,7 @@ void HostProfile::addScript(const QString &name, const QByteArray &source)
     script.setSourceCode(QString::fromUtf8(source));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
+    script.setRunsOnSubFrames(subFrames);
     m_profile->scripts()->insert(script);
 }
 

@@ -24,7 +24,7 @@ public:
     QWebEngineProfile *profile() const { return m_profile; }
 
 private:
-    void addScript(const QString &name, const QByteArray &source);
+    void addScript(const QString &name, const QByteArray &source, bool subFrames = false);
 
     QWebEngineProfile *m_profile;
 };

@@ -22,15 +22,26 @@ namespace
 
 constexpr int HandOverWaitMs = 5000;
 
+void addChromiumFlag(const QByteArray &flag)
+{
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.split(' ').contains(flag))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + flag).trimmed());
+}
+
 // Chromium keeps the pictures it has decoded in shared memory that it gives back only when a
 // budget of up to 512 MB is full, so a slideshow would fill it over a day. Its low-end mode cuts
 // that budget to an eighth, and its other caches with it, at no cost to the frame rate.
 void keepChromiumCachesSmall()
 {
-    static const QByteArray LowEnd("--enable-low-end-device-mode");
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.split(' ').contains(LowEnd))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + LowEnd).trimmed());
+    addChromiumFlag("--enable-low-end-device-mode");
+}
+
+// WebRTC's packets pass by the request filter that keeps pages off the network. Without a proxy
+// this policy leaves it no UDP and no connection at all; the page scripts take WebRTC away too.
+void keepWebRtcOffTheNetwork()
+{
+    addChromiumFlag("--force-webrtc-ip-handling-policy=disable_non_proxied_udp");
 }
 
 QtMessageHandler passOn = nullptr;
@@ -75,6 +86,7 @@ int runHost(int argc, char **argv, qint64 &freshHost)
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
     keepChromiumCachesSmall();
+    keepWebRtcOffTheNetwork();
     velisto::desktophost::SchemeHandler::registerScheme();
     // OpenGL serves only a hardware scene graph (movies go to X video windows of their own).
     // Even a probe loads a whole software OpenGL stack, some 35 MB, into the host.

@@ -3,6 +3,8 @@
 #include "hostsession.h"
 #include "mediatestfiles.h"
 
+#include "tests/support/loopbacklistener.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -37,6 +39,40 @@ double shareOf(const QImage &shot, const QRect &area, QColor colour)
             hits += HostSession::near(shot.pixelColor(x, y), colour, 24) ? 1 : 0;
         }
     return all ? double(hits) / all : 0;
+}
+
+// A Flash movie of one frame whose script asks for `url` (getURL into level 1: a movie loaded).
+QByteArray flashAsking(const QByteArray &url)
+{
+    // The stage, 400 x 300 pixels in twips: a RECT of four 14-bit fields, 61 bits in 8 bytes.
+    QByteArray rect;
+    quint64 bits = 14;
+    for (const quint64 v : {0, 8000, 0, 6000})
+        bits = bits << 14 | v;
+    bits <<= 64 - 61;
+    for (int i = 7; i >= 0; --i)
+        rect += char((bits >> (i * 8)) & 0xff);
+    const QByteArray target = "_level1";
+    QByteArray action;
+    action += char(0x83); // ActionGetURL
+    const int length = int(url.size() + target.size() + 2);
+    action += char(length & 0xff);
+    action += char(length >> 8);
+    action += url + '\0' + target + '\0';
+    action += char(0); // end of actions
+    QByteArray body = rect;
+    body += QByteArray("\x00\x0c\x01\x00", 4);         // 12 frames a second, one frame
+    const int doAction = 12 << 6 | int(action.size()); // a short tag
+    body += char(doAction & 0xff);
+    body += char(doAction >> 8);
+    body += action;
+    body += QByteArray("\x40\x00\x00\x00", 4); // ShowFrame, End
+    QByteArray swf = "FWS";
+    swf += char(6);
+    const quint32 size = quint32(body.size() + 8);
+    for (int i = 0; i < 4; ++i)
+        swf += char((size >> (i * 8)) & 0xff);
+    return swf + body;
 }
 
 class MediaHostTest : public testing::Test
@@ -371,4 +407,76 @@ TEST_F(MediaHostTest, ManyObjectsAreCapped)
     EXPECT_FALSE(m_s.waitForConsole(QStringLiteral("flash 16 failed"), 100));
     EXPECT_GT(m_s.hostPid(), 0);
     EXPECT_TRUE(m_s.consoleErrors().isEmpty());
+}
+
+// With a server on 127.0.0.1 named by every file and script of a page, nothing of the host
+// reaches it: a movie and the music whose files are playlists, a Flash movie loading from it, and
+// the page's own requests, WebRTC's among them.
+TEST_F(MediaHostTest, NothingOfThePageReachesTheNetwork)
+{
+    LoopbackListener server;
+    ASSERT_TRUE(server.ready());
+    const QByteArray playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n"
+                                "#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:2.0,\n" +
+                                server.url("seg0.ts") + "\n#EXT-X-ENDLIST\n";
+    const QString movie = writeMedia(QStringLiteral("live.avi"), playlist);
+    const QString music = writeMedia(QStringLiteral("live.mp3"), playlist);
+    const QString flashFile =
+        writeMedia(QStringLiteral("asks.swf"), flashAsking(server.url("level1.swf")));
+
+    QByteArray page = golden("scheme2_no_slides.htm"); // a region movie
+    page.replace("C:/Movies/b.avi", QFile::encodeName(movie));
+    page.replace("<body background=\"C:/My Pictures/a.jpg\"></body>",
+                 "<body bgColor=\"255\"></body>");
+    QByteArray sound = golden("no_scheme_music.htm");
+    sound = sound.mid(sound.indexOf("<OBJECT"));
+    sound.truncate(sound.indexOf("</OBJECT>") + 9);
+    sound.replace("C:/Music/bg.mp3", QFile::encodeName(music));
+    QByteArray flash = golden("scheme4_flash.htm");
+    flash = flash.mid(flash.indexOf("<OBJECT"));
+    flash.truncate(flash.indexOf("</OBJECT>") + 9);
+    flash.replace("C:/Movies/a.SWF", QFile::encodeName(flashFile));
+    flash.replace("WIDTH: 1024px; HEIGHT: 768px", "WIDTH: 200px; HEIGHT: 100px");
+    const QByteArray stun = "stun:127.0.0.1:" + QByteArray::number(server.port());
+    const QByteArray web = server.url("page");
+    const QByteArray ws = "ws://127.0.0.1:" + QByteArray::number(server.port()) + "/socket";
+    // WebRTC from the page and from a frame it makes, and the page's plain requests.
+    const QByteArray script =
+        "<script>\n"
+        "function offer(w, name) {\n"
+        "  try {\n"
+        "    var pc = new w.RTCPeerConnection({iceServers: [{urls: '" +
+        stun +
+        "'}]});\n"
+        "    pc.createDataChannel('d');\n"
+        "    pc.createOffer().then(function (o) { return pc.setLocalDescription(o); });\n"
+        "    console.log(name + ' webrtc made');\n"
+        "  } catch (e) { console.log(name + ' webrtc refused'); }\n"
+        "}\n"
+        "offer(window, 'page');\n"
+        "var f = document.createElement('iframe');\n"
+        "document.documentElement.appendChild(f);\n"
+        "offer(f.contentWindow, 'frame');\n"
+        "try { fetch('" +
+        web +
+        "').catch(function () {}); } catch (e) {}\n"
+        "new Image().src = '" +
+        web +
+        "/img';\n"
+        "try { new WebSocket('" +
+        ws +
+        "'); } catch (e) {}\n"
+        "</script>\n";
+    page.replace("</BODY>", sound + flash + script + "</BODY>");
+    const QString path = m_s.writeSystemFile(QStringLiteral("wallpaper2.htm"), page);
+    m_s.activeDeskTop(path);
+
+    EXPECT_TRUE(m_s.waitForConsole(QStringLiteral("media 0 failed")));
+    EXPECT_TRUE(m_s.waitForConsole(QStringLiteral("media 1 failed")));
+    EXPECT_TRUE(m_s.waitForConsole(QStringLiteral("page webrtc")));
+    // Long enough for a playlist's fetch, the movie's load and ICE's first STUN requests.
+    QThread::msleep(4000);
+    const QStringList arrived = server.arrivals();
+    EXPECT_TRUE(arrived.isEmpty()) << arrived.join(QLatin1Char(';')).toStdString();
+    EXPECT_GT(m_s.hostPid(), 0);
 }
