@@ -29,26 +29,20 @@ DesktopProgramSession::DesktopProgramSession(const Desktop &desktop, QSize scree
     for (const auto &[name, value] : desktop.environment)
         m_env.insert(name, value);
 
-    m_bus.setProcessEnvironment(m_env);
-    m_bus.setStandardErrorFile(QProcess::nullDevice());
-    m_bus.start(QStringLiteral("dbus-daemon"),
-                {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                 QStringLiteral("--print-address=1")});
-    QByteArray address;
-    if (m_bus.waitForStarted(30000))
-        ProgramRun::waitFor(
-            [&] {
-                m_bus.waitForReadyRead(100);
-                address += m_bus.readAllStandardOutput();
-                return address.contains('\n');
-            },
-            30000);
-    address = address.trimmed();
+    const QString address = startBus(m_bus);
     if (address.isEmpty()) {
         m_problem = QStringLiteral("no D-Bus session");
         return;
     }
-    m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
+    if (desktop.systemBus) {
+        const QString system = startBus(m_systemBus);
+        if (system.isEmpty()) {
+            m_problem = QStringLiteral("no private system bus");
+            return;
+        }
+        m_env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), system);
+    }
+    m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
 
     for (const char *name :
          {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "HOME", "XDG_CURRENT_DESKTOP"}) {
@@ -83,14 +77,57 @@ DesktopProgramSession::DesktopProgramSession(const Desktop &desktop, QSize scree
     }
     m_ready = ProgramRun::waitFor(
         [&] {
-            return DesktopWindows::classes(m_display.name())
-                .contains(desktop.windowClass, Qt::CaseInsensitive);
+            if (!desktop.windowClass.isEmpty())
+                return DesktopWindows::classes(m_display.name())
+                    .contains(desktop.windowClass, Qt::CaseInsensitive);
+            if (desktop.readyWhen.name.isEmpty())
+                return true;
+            const std::optional<QByteArray> said = output(desktop.readyWhen);
+            return said && said->contains(desktop.readyOutput.toUtf8());
         },
         readyWithinMs);
-    if (!m_ready)
-        m_problem = QStringLiteral("no %1 desktop window within %2 s")
-                        .arg(desktop.windowClass)
-                        .arg(readyWithinMs / 1000);
+    if (!m_ready) {
+        m_problem = desktop.windowClass.isEmpty()
+                        ? QStringLiteral("%1 did not answer within %2 s")
+                              .arg(desktop.readyWhen.name)
+                              .arg(readyWithinMs / 1000)
+                        : QStringLiteral("no %1 desktop window within %2 s")
+                              .arg(desktop.windowClass)
+                              .arg(readyWithinMs / 1000);
+        return;
+    }
+    for (const Program &program : desktop.afterReady)
+        output(program);
+}
+
+QString DesktopProgramSession::startBus(QProcess &bus)
+{
+    bus.setProcessEnvironment(m_env);
+    bus.setStandardErrorFile(QProcess::nullDevice());
+    bus.start(QStringLiteral("dbus-daemon"),
+              {QStringLiteral("--session"), QStringLiteral("--nofork"),
+               QStringLiteral("--print-address=1")});
+    QByteArray address;
+    if (bus.waitForStarted(30000))
+        ProgramRun::waitFor(
+            [&] {
+                bus.waitForReadyRead(100);
+                address += bus.readAllStandardOutput();
+                return address.contains('\n');
+            },
+            30000);
+    return QString::fromUtf8(address.trimmed());
+}
+
+std::optional<QByteArray> DesktopProgramSession::output(const Program &program) const
+{
+    QProcess p;
+    p.setProcessEnvironment(m_env);
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(program.name, program.arguments);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return std::nullopt;
+    return p.readAllStandardOutput();
 }
 
 DesktopProgramSession::~DesktopProgramSession()
@@ -107,11 +144,13 @@ DesktopProgramSession::~DesktopProgramSession()
             p.waitForFinished(10000);
         }
     }
-    if (m_bus.state() != QProcess::NotRunning) {
-        m_bus.terminate();
-        if (!m_bus.waitForFinished(10000)) {
-            m_bus.kill();
-            m_bus.waitForFinished(10000);
+    for (QProcess *bus : {&m_bus, &m_systemBus}) {
+        if (bus->state() == QProcess::NotRunning)
+            continue;
+        bus->terminate();
+        if (!bus->waitForFinished(10000)) {
+            bus->kill();
+            bus->waitForFinished(10000);
         }
     }
     endLeftovers();

@@ -12,10 +12,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
 
-// The static wallpaper on the desktop programs people use, each started for real on a display
+// The static wallpaper on the desktops people use, each started for real on a display
 // and a D-Bus session of the test's own: three applies in a row through the program's own apply,
 // each read back from the screen's pixels. A desktop whose programs are not installed is
 // skipped. With VELISTO_DESKTOP_SHOTS naming a folder, the screen after each apply is saved
@@ -30,12 +32,12 @@ const QSize Screen(640, 480);
 using Expected = std::function<QColor(QPoint)>; // invalid colour: not looked at
 
 // How much of a grid of points over the screen shows what is expected. The grid keeps off the
-// edges, where desktops put their panels and icons.
+// edges, where desktops put their panels, icons and greeting notices.
 double share(const QImage &screen, const Expected &expected)
 {
     int looked = 0, matching = 0;
     for (int gx = 1; gx < 16; ++gx)
-        for (int gy = 2; gy < 10; ++gy) {
+        for (int gy = 3; gy < 10; ++gy) {
             const QPoint at(screen.width() * gx / 16, screen.height() * gy / 12);
             const QColor want = expected(at);
             if (!want.isValid())
@@ -53,6 +55,10 @@ struct DesktopCase {
     const char *name;
     DesktopProgramSession::Desktop desktop;
     int readyWithinMs;
+    bool rootWindow = false; // the picture goes onto the root window, not to a program
+    // Between the first and the second apply another program puts this picture (a file) on the
+    // desktop its own way; empty: none.
+    std::function<void(const QString &picture)> otherProgram = {};
 };
 
 void PrintTo(const DesktopCase &c, std::ostream *out)
@@ -120,14 +126,16 @@ TEST_P(DesktopProgramsTest, EveryStaticApplyIsShown)
         {"2", halves(Qt::blue, Qt::yellow), {}},
         {"0", centred,
          [&](const QImage &screen) {
-             // Around the picture the earlier ones are gone.
-             const auto earlier = [&](QPoint at) {
+             // Around the picture at its own size: none of the pictures, this one included.
+             const auto picture = [&](QPoint at) {
                  const QRgb p = screen.pixel(at);
-                 return (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) ||
-                        (qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60);
+                 // Every channel full or empty, not black: red, white, blue, yellow or green.
+                 const int high = (qRed(p) > 200) + (qGreen(p) > 200) + (qBlue(p) > 200);
+                 const int low = (qRed(p) < 60) + (qGreen(p) < 60) + (qBlue(p) < 60);
+                 return high > 0 && high + low == 3;
              };
-             return !earlier(QPoint(Screen.width() / 8, Screen.height() / 2)) &&
-                    !earlier(QPoint(Screen.width() * 7 / 8, Screen.height() / 2));
+             return !picture(QPoint(Screen.width() / 8, Screen.height() / 2)) &&
+                    !picture(QPoint(Screen.width() * 7 / 8, Screen.height() / 2));
          }},
     };
     const QString shots = qEnvironmentVariable("VELISTO_DESKTOP_SHOTS");
@@ -153,15 +161,45 @@ TEST_P(DesktopProgramsTest, EveryStaticApplyIsShown)
                 QStringLiteral("%1-%2.png").arg(QString::fromLatin1(c.name)).arg(n)));
         EXPECT_TRUE(shown) << c.name << " apply " << n << ": "
                            << int(100 * share(screen, apply.expected)) << "% of the screen";
+        if (n == 1 && c.otherProgram) {
+            // A grey picture of someone else's, shown before the next apply.
+            const QString other =
+                TestPictures::save(TestPictures::halves(QSize(64, 48), Qt::gray, Qt::gray),
+                                   pictures.filePath(QStringLiteral("other.png")), "PNG");
+            c.otherProgram(other);
+            const Expected grey = halves(Qt::gray, Qt::gray);
+            EXPECT_TRUE(ProgramRun::waitFor(
+                [&] { return share(RootWindow::grab(session.display()), grey) >= 0.9; }, 45000))
+                << c.name << ": the other program's picture";
+        }
     }
-    // One name of its own beside the program's file: the one shown last.
+    // One name of its own beside the program's file: the one shown last. The root window takes
+    // pixels, not a name.
     EXPECT_EQ(QDir(state.windowsDir).entryList(QDir::Files, QDir::Name),
-              (QStringList{QStringLiteral("Wallpaper-3.bmp"), QStringLiteral("Wallpaper.bmp")}));
+              c.rootWindow ? QStringList{QStringLiteral("Wallpaper.bmp")}
+                           : (QStringList{QStringLiteral("Wallpaper-3.bmp"),
+                                          QStringLiteral("Wallpaper.bmp")}));
 }
 
 using Program = DesktopProgramSession::Program;
 
 const Program openbox{QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}};
+
+// gdbus's arguments for GNOME Shell's OverviewActive property.
+QStringList shellOverview(const QStringList &access)
+{
+    QStringList args{QStringLiteral("call"),
+                     QStringLiteral("--session"),
+                     QStringLiteral("--dest"),
+                     QStringLiteral("org.gnome.Shell"),
+                     QStringLiteral("--object-path"),
+                     QStringLiteral("/org/gnome/Shell"),
+                     QStringLiteral("--method"),
+                     QStringLiteral("org.freedesktop.DBus.Properties.") + access.first(),
+                     QStringLiteral("org.gnome.Shell"),
+                     QStringLiteral("OverviewActive")};
+    return args + access.mid(1);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Desktops, DesktopProgramsTest,
@@ -195,6 +233,33 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("Pcmanfm"),
                      {}},
                     30000},
+        // GNOME Shell on X11, drawn by Mesa's software renderer; it is up once it has opened
+        // its overview, which is closed then as a user would. Between the applies another
+        // program sets its own picture: the shell still holds the first one by its name.
+        DesktopCase{"gnome",
+                    {QStringLiteral("GNOME"),
+                     {QStringLiteral("gnome-shell"), {QStringLiteral("--x11")}},
+                     {},
+                     QString(),
+                     {{QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11")}},
+                     {QStringLiteral("gdbus"), shellOverview({QStringLiteral("Get")})},
+                     QStringLiteral("<true>"),
+                     {{QStringLiteral("gdbus"),
+                       shellOverview({QStringLiteral("Set"), QStringLiteral("<false>")})}},
+                     true},
+                    60000,
+                    false,
+                    [](const QString &picture) {
+                        // As a user's settings panel or another wallpaper program does.
+                        QProcess::execute(
+                            QStringLiteral("gsettings"),
+                            {QStringLiteral("set"), QStringLiteral("org.gnome.desktop.background"),
+                             QStringLiteral("picture-uri"),
+                             QLatin1Char('\'') + QUrl::fromLocalFile(picture).toString() +
+                                 QLatin1Char('\'')});
+                    }},
+        // A window manager alone: the root window shows the picture.
+        DesktopCase{"openbox", {QString(), openbox, {}, QString(), {}}, 30000, true},
         // Plasma draws with Qt Quick's software renderer here; it is given a minute.
         DesktopCase{"kde",
                     {QStringLiteral("KDE"),
