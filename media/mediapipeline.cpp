@@ -34,6 +34,32 @@ constexpr int WindowStopWaitMs = 2000;
 // The pipelines still stopping when the program ends get this long.
 constexpr int ExitWaitMs = 2000;
 
+MediaPipeline::Failure failureOf(const GError *error)
+{
+    if (!error)
+        return MediaPipeline::Failure::Other;
+    if (error->domain == GST_RESOURCE_ERROR)
+        return error->code == GST_RESOURCE_ERROR_NOT_FOUND ? MediaPipeline::Failure::MissingFile
+                                                           : MediaPipeline::Failure::Unreadable;
+    if (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN)
+        return MediaPipeline::Failure::NoDecoder;
+    if (error->domain == GST_STREAM_ERROR) {
+        switch (error->code) {
+        case GST_STREAM_ERROR_CODEC_NOT_FOUND:
+            return MediaPipeline::Failure::NoDecoder;
+        case GST_STREAM_ERROR_TYPE_NOT_FOUND:
+        case GST_STREAM_ERROR_WRONG_TYPE:
+        case GST_STREAM_ERROR_DEMUX:
+        case GST_STREAM_ERROR_FORMAT:
+        case GST_STREAM_ERROR_DECODE:
+            return MediaPipeline::Failure::NotAMovie;
+        default:
+            break;
+        }
+    }
+    return MediaPipeline::Failure::Other;
+}
+
 QString fromGChar(const gchar *text)
 {
     return text ? QString::fromUtf8(text) : QString();
@@ -167,9 +193,9 @@ void MediaPipeline::openFrames(const QString &path)
 void MediaPipeline::start(const QString &path, Output output, unsigned long window)
 {
     if (m_shared || !available())
-        return fail(QStringLiteral("no player"));
+        return fail(QStringLiteral("no player"), Failure::NoPlayer);
     if (!QFileInfo(path).isFile())
-        return fail(QStringLiteral("missing file"));
+        return fail(QStringLiteral("missing file"), Failure::MissingFile);
     m_output = output;
     m_shared = std::make_shared<Shared>();
     // The one file the pipeline's source may read, as its URI names it.
@@ -187,7 +213,9 @@ void MediaPipeline::start(const QString &path, Output output, unsigned long wind
 void MediaPipeline::Shared::build(unsigned long window)
 {
     auto refuse = [this](const char *why) {
-        toOwner([text = QString::fromLatin1(why)](MediaPipeline *p) { p->fail(text); });
+        toOwner([text = QString::fromLatin1(why)](MediaPipeline *p) {
+            p->fail(text, Failure::NoPlayer);
+        });
     };
     GstElement *bin = gst_element_factory_make("playbin", nullptr);
     if (!bin)
@@ -316,8 +344,11 @@ void MediaPipeline::Shared::setState(GstState state)
     GstElement *bin = pipeline();
     if (!bin)
         return;
+    // After the error the failure posted meanwhile (queued behind this task), which says why.
     if (gst_element_set_state(bin, state) == GST_STATE_CHANGE_FAILURE && state > GST_STATE_READY)
-        toOwner([](MediaPipeline *p) { p->fail(QStringLiteral("cannot start")); });
+        worker->post([keep = shared_from_this()] {
+            keep->toOwner([](MediaPipeline *p) { p->fail(QStringLiteral("cannot start")); });
+        });
     gst_object_unref(bin);
 }
 
@@ -648,11 +679,12 @@ void MediaPipeline::setState(State state)
     Q_EMIT stateChanged(state);
 }
 
-void MediaPipeline::fail(const QString &text)
+void MediaPipeline::fail(const QString &text, Failure why)
 {
     if (m_state == State::Failed)
         return;
     m_error = text;
+    m_failure = why;
     if (m_shared)
         m_worker->post([s = m_shared] { s->setState(GST_STATE_NULL); });
     setState(State::Failed);
@@ -685,9 +717,10 @@ void MediaPipeline::handle(GstMessage *message)
         gchar *debug = nullptr;
         gst_message_parse_error(message, &error, &debug);
         const QString text = error ? fromGChar(error->message) : QStringLiteral("error");
+        const Failure why = failureOf(error);
         g_clear_error(&error);
         g_free(debug);
-        fail(text);
+        fail(text, why);
         break;
     }
     case GST_MESSAGE_EOS:

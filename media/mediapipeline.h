@@ -27,6 +27,8 @@ class MediaPipeline : public QObject
 public:
     enum class State { Idle, Starting, Playing, Paused, Ended, Failed };
     Q_ENUM(State)
+    // Why it failed, as far as GStreamer says.
+    enum class Failure { None, NoPlayer, MissingFile, NotAMovie, NoDecoder, Unreadable, Other };
 
     explicit MediaPipeline(QObject *parent = nullptr);
     // Returns at once; the pipeline is stopped on its worker. One drawing into a window waits
@@ -66,6 +68,7 @@ public:
 
     State state() const { return m_state; }
     QString errorText() const { return m_error; }
+    Failure failure() const { return m_failure; }
     QSize videoSize() const { return m_videoSize; } // display size; empty without pictures
     // Known once the file is opened (opened()): whether it holds pictures or sound at all.
     bool hasVideo() const { return m_hasVideo; }
@@ -98,7 +101,7 @@ private:
     void handle(GstMessage *message);
     void applyWanted();
     void setState(State state);
-    void fail(const QString &text);
+    void fail(const QString &text, Failure why = Failure::Other);
     void takeFrame();
     void setFrameCaps();
 
@@ -108,6 +111,7 @@ private:
     QString m_sinkName;
     State m_state = State::Idle;
     QString m_error;
+    Failure m_failure = Failure::None;
     QSize m_videoSize;
     QSize m_outputSize;
     QImage m_frame;

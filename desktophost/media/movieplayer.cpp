@@ -13,9 +13,15 @@ MoviePlayer::MoviePlayer(QWidget *window, const MovieSettings &settings, const Q
         m_box = std::make_unique<VideoBox>(window, settings.backColour);
     connect(m_pipeline.get(), &media::MediaPipeline::stateChanged, this,
             &MoviePlayer::stateChanged);
+    // A movie that cannot play leaves its place to the page, which says why there.
+    connect(m_pipeline.get(), &media::MediaPipeline::stateChanged, this,
+            [this](media::MediaPipeline::State state) {
+                if (state == media::MediaPipeline::State::Failed)
+                    place();
+            });
     connect(m_pipeline.get(), &media::MediaPipeline::videoSizeChanged, this, &MoviePlayer::place);
     if (!refusal.isEmpty()) {
-        m_pipeline->refuse(refusal); // the box keeps its colour
+        m_pipeline->refuse(refusal);
         return;
     }
     m_pipeline->open(path, m_box && m_box->isValid() ? m_box->videoWindow() : 0);
@@ -58,6 +64,10 @@ void MoviePlayer::place()
 {
     if (!m_box)
         return;
+    if (m_pipeline->state() == media::MediaPipeline::State::Failed) {
+        m_box->setGeometry(QRect());
+        return;
+    }
     m_box->setGeometry(m_area);
     const QRect video = fitted(m_pipeline->videoSize(), QRect(QPoint(0, 0), m_area.size()));
     m_pipeline->setOutputSize(video.size());

@@ -104,6 +104,32 @@ void PageMedia::clear()
     qDeleteAll(players);
 }
 
+QString PageMedia::reasonOf(const QString &refusal, media::MediaPipeline::Failure failure)
+{
+    using Failure = media::MediaPipeline::Failure;
+    if (refusal == QLatin1String("no file"))
+        return QStringLiteral("没有指定影片文件");
+    if (refusal == QLatin1String("not a local path"))
+        return QStringLiteral("不是本机上的文件");
+    if (refusal == QLatin1String("missing file") || failure == Failure::MissingFile)
+        return QStringLiteral("文件不存在");
+    if (refusal == QLatin1String("not allowed"))
+        return QStringLiteral("页面不能打开这个文件");
+    switch (failure) {
+    case Failure::NotAMovie:
+        return QStringLiteral("不是能播放的影片文件");
+    case Failure::NoDecoder:
+        return QStringLiteral("缺少这种影片的解码器");
+    case Failure::Unreadable:
+        return QStringLiteral("无法读取文件");
+    case Failure::NoPlayer:
+        return QStringLiteral("没有可用的播放组件");
+    default:
+        break;
+    }
+    return QStringLiteral("无法播放");
+}
+
 QString PageMedia::refusalOf(const QString &path) const
 {
     if (path.isEmpty())
@@ -165,16 +191,19 @@ void PageMedia::apply(const QVariantList &objects)
                                      refusal, m_playsMusic, this);
             m_players.insert(id, player);
             m_kinds.insert(id, kind);
-            connect(player, &MoviePlayer::stateChanged, this, [this, id, player] {
-                const bool failed = player->stateName() == QLatin1String("failed");
-                m_bridge->reportState(id, player->stateName(),
-                                      failed ? player->pipeline().errorText() : player->path());
+            // A movie that fails says why, in words the page shows where it would play.
+            const auto detail = [player, refusal] {
+                return player->stateName() == QLatin1String("failed")
+                           ? reasonOf(refusal, player->pipeline().failure())
+                           : player->path();
+            };
+            connect(player, &MoviePlayer::stateChanged, this, [this, id, player, detail] {
+                m_bridge->reportState(id, player->stateName(), detail());
                 updateProgressTimer();
             });
             if (m_paused)
                 player->setHeld(true);
-            m_bridge->reportState(id, player->stateName(),
-                                  refusal.isEmpty() ? player->path() : refusal);
+            m_bridge->reportState(id, player->stateName(), detail());
         }
         QList<QRect> holes;
         for (const QVariant &hole : object.value(QStringLiteral("holes")).toList()) {

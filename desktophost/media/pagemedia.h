@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/mediapipeline.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -34,6 +36,10 @@ public:
     ~PageMedia() override;
 
     QObject *bridge(); // registered on the page's web channel as "media"
+    // Why a movie does not play, in short words for the page: a refusal of refusalOf() or the
+    // pipeline's failure.
+    static QString reasonOf(const QString &refusal, media::MediaPipeline::Failure failure);
+
     // Program folder relative scripts injected into every page after host.js.
     static QStringList injectedScripts();
 

@@ -82,6 +82,25 @@ function movieLayout(box, params)
     };
 }
 
+// What a movie that cannot play shows in its place: its file's name and why, on the colour its
+// box would have had (DisplayBackColor: red + 256 * green + 65536 * blue), in a colour that
+// reads on it.
+function movieNotice(params, reason)
+{
+    var path = param(params, "Filename");
+    var name = path.substring(Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\")) + 1);
+    var n = Number(param(params, "DisplayBackColor").trim() || "0");
+    if (!(n >= 0 && n <= 0xFFFFFF && n === Math.floor(n)))
+        n = 0;
+    var r = n & 255, g = (n >> 8) & 255, b = (n >> 16) & 255;
+    return {
+        title : "\u65e0\u6cd5\u64ad\u653e" + (name ? " " + name : ""), // "cannot play"
+        reason : String(reason || ""),
+        back : "rgb(" + r + ", " + g + ", " + b + ")",
+        fore : 0.299 * r + 0.587 * g + 0.114 * b < 140 ? "#ffffff" : "#000000"
+    };
+}
+
 // Ruffle's settings for a Flash object's PARAM values. Nothing may leave the machine: no
 // network, no links opened, no script access, no download or context menus.
 function flashConfig(params)
@@ -138,6 +157,7 @@ var logic = {
     pixels : pixels,
     boxOf : boxOf,
     movieLayout : movieLayout,
+    movieNotice : movieNotice,
     flashConfig : flashConfig,
     absolutePath : absolutePath,
     controlsHeight : CONTROLS_HEIGHT
@@ -239,7 +259,8 @@ function coveringElements(object)
                 continue;
             }
             if (child.nodeName === "OBJECT" || child.nodeName === "SCRIPT" ||
-                child.classList.contains("velisto-controls"))
+                child.classList.contains("velisto-controls") ||
+                child.classList.contains("velisto-movie-notice"))
                 continue;
             var cs = getComputedStyle(child);
             if (cs.display === "none")
@@ -286,6 +307,9 @@ function report()
             return entry;
         }
         var layout = movieLayout(box, m.params);
+        m.area = layout.area;
+        if (m.notice)
+            place(m.notice, layout.area);
         entry.area = rectArray(layout.area);
         entry.holes = m.windowless ? holesOver(m, layout.area) : [];
         if (layout.controls)
@@ -400,6 +424,16 @@ function showControls(movie, rect)
         }
         showPlaying(flag(param(movie.params, "AutoStart"), true));
         state.show = showPlaying;
+        // Nothing plays: the controls say so and take no clicks.
+        state.fail = function() {
+            state.failed = true;
+            showPlaying(false);
+            button.disabled = stop.disabled = tracker.disabled = true;
+            tracker.value = 0;
+            time.textContent = "-:--";
+        };
+        if (movie.failed)
+            state.fail();
         button.addEventListener("click", function() {
             media.command(movie.id, state.playing ? "pause" : "play", 0);
             showPlaying(!state.playing);
@@ -426,11 +460,43 @@ function showProgress(id, position, duration, playing)
         if (m.id !== id || !m.controls)
             return;
         var c = m.controls;
+        if (c.failed)
+            return;
         c.duration = duration;
         if (!c.dragging && duration > 0)
             c.tracker.value = Math.round(position / duration * 1000);
         c.time.textContent = formatTime(position);
         c.show(playing);
+    });
+}
+
+// A movie that cannot play: its place tells the file's name and why, its controls stop.
+function showFailure(id, reason)
+{
+    movies.forEach(function(m) {
+        if (m.id !== id || m.kind !== "movie")
+            return;
+        m.failed = movieNotice(m.params, reason);
+        if (!m.notice) {
+            var notice = document.createElement("div");
+            notice.className = "velisto-movie-notice";
+            notice.style.cssText =
+                "position:absolute;box-sizing:border-box;display:flex;flex-direction:column;" +
+                "align-items:center;justify-content:center;gap:6px;padding:8px;overflow:hidden;" +
+                "text-align:center;font:15px sans-serif;user-select:none";
+            notice.appendChild(document.createElement("div"));
+            notice.appendChild(document.createElement("div"));
+            m.element.parentNode.insertBefore(notice, m.element.nextSibling);
+            m.notice = notice;
+        }
+        m.notice.style.backgroundColor = m.failed.back;
+        m.notice.style.color = m.failed.fore;
+        m.notice.firstChild.textContent = m.failed.title;
+        m.notice.lastChild.textContent = m.failed.reason;
+        if (m.area)
+            place(m.notice, m.area);
+        if (m.controls)
+            m.controls.fail();
     });
 }
 
@@ -621,6 +687,8 @@ function start()
             return;
         media.stateChanged.connect(function(id, state, detail) {
             log(state === "failed" ? "warn" : "info", "media " + id + " " + state + " " + detail);
+            if (state === "failed")
+                showFailure(id, detail);
         });
         media.progress.connect(showProgress);
         media.pausedChanged.connect(pauseFlashes);

@@ -280,7 +280,7 @@ TEST_F(MediaHostTest, FlashMovieDraws)
 }
 
 // Bad input: a movie that is not a movie, a missing movie, a missing Flash file. Nothing
-// crashes or hangs; the movies' boxes show their colour, the page stays.
+// crashes or hangs; the movies' places show their colour (with the words why), the page stays.
 TEST_F(MediaHostTest, WhatCannotPlayLeavesTheBackColourAndNoScriptError)
 {
     const QString words = writeMedia(QStringLiteral("words.avi"), "not a movie\r\n");
@@ -301,7 +301,7 @@ TEST_F(MediaHostTest, WhatCannotPlayLeavesTheBackColourAndNoScriptError)
     EXPECT_TRUE(m_s.waitForConsole(QStringLiteral("media 0 failed")));
     EXPECT_TRUE(m_s.waitForConsole(QStringLiteral("flash 0 failed")));
     EXPECT_TRUE(m_s.waitForScreen(
-        [](const QImage &shot) { return shareOf(shot, QRect(295, 327, 336, 190), Blue) > 0.98; }));
+        [](const QImage &shot) { return shareOf(shot, QRect(295, 327, 336, 50), Blue) > 0.98; }));
     EXPECT_GT(m_s.hostPid(), 0);
     EXPECT_TRUE(m_s.consoleErrors().isEmpty());
 
@@ -312,6 +312,44 @@ TEST_F(MediaHostTest, WhatCannotPlayLeavesTheBackColourAndNoScriptError)
     m_s.writeSystemFile(QStringLiteral("wallpaper2.htm"), page);
     m_s.activeDeskTop(path);
     EXPECT_TRUE(m_s.waitForConsole(QStringLiteral("media 0 failed")));
+    EXPECT_GT(m_s.hostPid(), 0);
+    EXPECT_TRUE(m_s.consoleErrors().isEmpty());
+}
+
+// A text file named as a movie, the only movie of the whole-screen scheme ("全屏：动画；无区域"
+// writes the same object): where it would play, the page says which file and why, on the box's
+// colour; its tracker shows it stopped and takes no clicks.
+TEST_F(MediaHostTest, UnplayableMovieSaysSoWhereItWouldPlay)
+{
+    const QString broken = writeMedia(QStringLiteral("broken.avi"), "not a movie at all\r\n");
+    m_s.setHostEnvironment(
+        QStringLiteral("VELISTO_DESKTOP_INJECT"),
+        m_s.writeFile(QStringLiteral("reader.js"),
+                      "var reading = setInterval(function () {\n"
+                      "  var n = document.querySelector('.velisto-movie-notice');\n"
+                      "  var b = document.querySelector('.velisto-controls button');\n"
+                      "  var t = document.querySelector('.velisto-controls input');\n"
+                      "  if (!n || !b || !n.textContent) return;\n"
+                      "  clearInterval(reading);\n"
+                      "  console.info('notice ' + n.firstChild.textContent + ' / ' +\n"
+                      "      n.lastChild.textContent + ' / button ' + b.textContent + ' ' +\n"
+                      "      b.disabled + ' ' + t.disabled);\n"
+                      "}, 100);\n"));
+    QByteArray page = golden("scheme0_music.htm");
+    page.truncate(page.indexOf("<body"));
+    page += "</BODY>\r\n</HTML>\r\n";
+    page.replace("C:/Movies/b.avi", QFile::encodeName(broken));
+    m_s.activeDeskTop(m_s.writeSystemFile(QStringLiteral("wallpaper2.htm"), page));
+
+    ASSERT_TRUE(m_s.waitForConsole(QStringLiteral("media 0 failed")));
+    EXPECT_TRUE(
+        m_s.waitForConsole(QStringLiteral("notice 无法播放 broken.avi / 不是能播放的影片文件 / "
+                                          "button \u25b6 true true")));
+    // The box's colour (blue) around the words, the words in the middle.
+    EXPECT_TRUE(m_s.waitForScreen([](const QImage &shot) {
+        return shareOf(shot, QRect(0, 0, 1024, 300), Blue) > 0.98 &&
+               shareOf(shot, QRect(312, 334, 400, 60), Blue) < 0.97;
+    }));
     EXPECT_GT(m_s.hostPid(), 0);
     EXPECT_TRUE(m_s.consoleErrors().isEmpty());
 }

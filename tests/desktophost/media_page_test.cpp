@@ -231,7 +231,9 @@ TEST_F(PageMediaTest, PageContentAboveAWindowlessMovieShowsThrough)
     EXPECT_EQ(media.player(0)->box()->shape(), QList<QRect>{QRect(0, 0, 640, 480)});
 }
 
-TEST_F(PageMediaTest, WhatCannotPlayShowsTheBackColour)
+// What cannot play says why in words the page shows, and leaves its place to the page (the
+// window's own red here) instead of an empty box.
+TEST_F(PageMediaTest, WhatCannotPlaySaysWhyAndLeavesItsPlaceToThePage)
 {
     const QString text = s_folder->filePath(QStringLiteral("words.avi"));
     QFile f(text);
@@ -268,14 +270,15 @@ TEST_F(PageMediaTest, WhatCannotPlayShowsTheBackColour)
         return states.value(0) == QLatin1String("failed") &&
                states.value(4) == QLatin1String("playing");
     }));
+    EXPECT_EQ(details.value(0), QStringLiteral("不是能播放的影片文件"));
     EXPECT_EQ(states.value(1), QStringLiteral("failed"));
-    EXPECT_EQ(details.value(1), QStringLiteral("missing file"));
+    EXPECT_EQ(details.value(1), QStringLiteral("文件不存在"));
     EXPECT_EQ(states.value(2), QStringLiteral("failed"));
-    EXPECT_EQ(details.value(2), QStringLiteral("not allowed"));
+    EXPECT_EQ(details.value(2), QStringLiteral("页面不能打开这个文件"));
     EXPECT_EQ(states.value(3), QStringLiteral("failed"));
-    EXPECT_EQ(details.value(3), QStringLiteral("not a local path"));
+    EXPECT_EQ(details.value(3), QStringLiteral("不是本机上的文件"));
     for (const QPoint at : {QPoint(100, 75), QPoint(310, 75), QPoint(520, 75), QPoint(100, 235)})
-        EXPECT_TRUE(waitUntil([&] { return near(screenAt(at), Qt::blue); }))
+        EXPECT_TRUE(waitUntil([&] { return near(screenAt(at), Qt::red); }))
             << at.x() << "," << at.y();
     EXPECT_TRUE(waitUntil([&] { return near(screenAt({310, 235}), Qt::green); }));
 }
