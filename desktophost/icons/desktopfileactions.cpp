@@ -92,6 +92,56 @@ QString DesktopFileActions::makeFolder(const QString &parent)
     return {};
 }
 
+namespace
+{
+
+bool copyTree(const QString &from, const QString &to)
+{
+    const QFileInfo info(from);
+    if (info.isSymLink())
+        return QFile::link(info.symLinkTarget(), to);
+    if (!info.isDir())
+        return QFile::copy(from, to);
+    if (!QDir().mkdir(to))
+        return false;
+    const QDir source(from);
+    for (const QString &name :
+         source.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!copyTree(source.filePath(name), QDir(to).filePath(name)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QStringList DesktopFileActions::bringIn(const QStringList &paths, const QString &folder, bool move)
+{
+    QStringList names;
+    const QDir target(folder);
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        const QString name = info.fileName();
+        const QString to = target.filePath(name);
+        // Onto itself, into itself, or onto another file of the same name: nothing.
+        if (name.isEmpty() || (!info.exists() && !info.isSymLink()) || QFileInfo::exists(to) ||
+            QDir(folder).absolutePath().startsWith(info.absoluteFilePath() + QLatin1Char('/')))
+            continue;
+        bool done = false;
+        if (move) {
+            done = QFile::rename(path, to);
+            // Another file system: a copy, and the original goes once the copy is whole.
+            if (!done && copyTree(path, to))
+                done = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively()
+                                                         : QFile::remove(path);
+        } else {
+            done = copyTree(path, to);
+        }
+        if (done)
+            names << name;
+    }
+    return names;
+}
+
 bool DesktopFileActions::hasTerminal()
 {
     return !QStandardPaths::findExecutable(Terminal).isEmpty();

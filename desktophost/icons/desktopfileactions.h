@@ -28,6 +28,10 @@ public:
     static QStringList moveToTrash(const QStringList &paths);
     // "新建文件夹", or "新建文件夹 2", ... when taken; the new folder's path, empty on failure.
     static QString makeFolder(const QString &parent);
+    // Files and folders dropped from a file manager: moved (renamed, or copied and removed across
+    // file systems) or copied into folder, under their own names; a name that is taken is left
+    // alone. The names brought in.
+    static QStringList bringIn(const QStringList &paths, const QString &folder, bool move);
     static bool hasTerminal();
     bool openTerminal(const QString &folder);
     // Runs an argument list when its program is on PATH.

@@ -2,7 +2,6 @@
 
 #include "desktopiconprovider.h"
 
-#include <QDateTime>
 #include <QFileSystemModel>
 #include <QHash>
 
@@ -25,16 +24,15 @@ public:
     QModelIndex folderIndex() const { return index(m_folder); }
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Folders too, and across file systems (Qt's own moves and copies single files only).
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
 
 private:
-    struct Launcher {
-        QDateTime modified;
-        QString name;
-    };
-
     QString m_folder;
     DesktopIconProvider m_icons;
-    mutable QHash<QString, Launcher> m_launchers;
+    // Launchers' names by path.
+    mutable QHash<QString, QString> m_launchers;
 };
 
 } // namespace velisto::desktophost

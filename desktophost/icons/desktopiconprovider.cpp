@@ -3,6 +3,7 @@
 #include "desktopentry.h"
 
 #include "browse/thumbnailcache.h"
+#include "browse/thumbnailmaker.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -29,6 +30,25 @@ QIcon DesktopIconProvider::namedIcon(const QString &nameOrPath)
     return QIcon::fromTheme(nameOrPath);
 }
 
+QImage DesktopIconProvider::thumbnailOf(const QString &path)
+{
+    // The desktop's shared cache first; a picture it lacks is thumbnailed once, and kept there
+    // for every program of the desktop.
+    const ThumbnailCache cache;
+    const ThumbnailCache::Source source = ThumbnailCache::source(path);
+    const QImage stored = cache.read(source, ThumbnailCache::Flavor::Normal);
+    if (!stored.isNull() || !source.exists || cache.hasFailed(source))
+        return stored;
+    const ThumbnailMaker::Result made =
+        ThumbnailMaker::make(path, ThumbnailCache::pixels(ThumbnailCache::Flavor::Normal));
+    if (!made.ok) {
+        cache.writeFailure(source);
+        return {};
+    }
+    cache.write(source, ThumbnailCache::Flavor::Normal, made.image, made.pictureSize);
+    return made.image;
+}
+
 QIcon DesktopIconProvider::icon(const QFileInfo &info) const
 {
     if (info.isDir())
@@ -42,10 +62,8 @@ QIcon DesktopIconProvider::icon(const QFileInfo &info) const
         return QIcon::fromTheme(QStringLiteral("application-x-executable"), icon(File));
     }
     const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
-    if (type.name().startsWith(QLatin1String("image/"))) {
-        const ThumbnailCache cache;
-        const QImage thumbnail = cache.read(ThumbnailCache::source(info.absoluteFilePath()),
-                                            ThumbnailCache::Flavor::Normal);
+    if (ThumbnailMaker::isPicture(info.absoluteFilePath())) {
+        const QImage thumbnail = thumbnailOf(info.absoluteFilePath());
         if (!thumbnail.isNull())
             return QIcon(QPixmap::fromImage(thumbnail));
     }

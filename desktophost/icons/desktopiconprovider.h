@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractFileIconProvider>
+#include <QImage>
 
 namespace velisto::desktophost
 {
@@ -16,6 +17,8 @@ public:
 
     // A theme icon name or an absolute path, as launchers give them.
     static QIcon namedIcon(const QString &nameOrPath);
+    // A picture's thumbnail from the shared cache, made and stored there when missing.
+    static QImage thumbnailOf(const QString &path);
 };
 
 } // namespace velisto::desktophost

@@ -1,6 +1,5 @@
 #include "icondelegate.h"
 
-#include <QFileSystemModel>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +14,7 @@ namespace
 
 constexpr int Margin = 4;
 constexpr int NameLines = 2;
+constexpr int Band = 64;
 
 // The name's lines, wrapped at word or any boundary, the last elided.
 QStringList nameLines(const QString &name, const QFont &font, int width)
@@ -101,7 +101,8 @@ void IconDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const bool selected = option.state & QStyle::State_Selected;
     const qreal ratio = painter->device()->devicePixelRatioF();
     const QIcon icon = qvariant_cast<QIcon>(index.data(Qt::DecorationRole));
-    const QString key = index.data(QFileSystemModel::FilePathRole).toString() + QLatin1Char('\n') +
+    // The model's node stands for the file; its name and icon say whether the look changed.
+    const QString key = QString::number(quintptr(index.internalPointer())) + QLatin1Char('\n') +
                         index.data(Qt::DisplayRole).toString() + QLatin1Char('\n') +
                         QString::number(icon.cacheKey()) + (selected ? u'S' : u'-') +
                         QString::number(ratio);
@@ -114,7 +115,16 @@ void IconDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         if (!look)
             return;
     }
-    painter->drawPixmap(option.rect.topLeft(), *look);
+    // In bands: Qt hands a blend of 96 rows or more to its thread pool, which for a small picture
+    // drawn a hundred times a frame costs far more than it saves.
+    const qreal ratioOfLook = look->devicePixelRatio();
+    const int rows = look->height();
+    for (int top = 0; top < rows; top += Band) {
+        const int height = std::min(Band, rows - top);
+        painter->drawPixmap(QRectF(option.rect.left(), option.rect.top() + top / ratioOfLook,
+                                   look->width() / ratioOfLook, height / ratioOfLook),
+                            *look, QRectF(0, top, look->width(), height));
+    }
     if (option.state & QStyle::State_HasFocus && option.widget && option.widget->hasFocus()) {
         painter->save();
         painter->setPen(QPen(QColor(255, 255, 255, 160), 1, Qt::DotLine));

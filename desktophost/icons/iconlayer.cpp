@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QSet>
@@ -111,7 +112,8 @@ void IconLayer::placeIcons()
 {
     // Qt lays the icons out afresh whenever the folder changes; the user's places win, the rest
     // fill the free cells column by column, as the desktops do.
-    if (m_placing)
+    // Before the layer has its size there are no columns to fill.
+    if (m_placing || viewport()->height() < Cell.height())
         return;
     m_placing = true;
     const QModelIndex root = rootIndex();
@@ -141,10 +143,14 @@ void IconLayer::placeIcons()
     for (const QModelIndex &index : unplaced) {
         while (taken.contains({cell / perColumn, cell % perColumn}))
             ++cell;
-        setPositionForIndex(
-            QPoint((cell / perColumn) * Cell.width(), (cell % perColumn) * Cell.height()), index);
+        const QPoint at((cell / perColumn) * Cell.width(), (cell % perColumn) * Cell.height());
+        setPositionForIndex(at, index);
+        // Kept, so that a file coming later does not push the others along.
+        m_positions.set(m_model->fileName(index), at);
         ++cell;
     }
+    if (!unplaced.isEmpty())
+        m_positions.save(m_positionsFile);
     m_placing = false;
 }
 
@@ -172,6 +178,15 @@ void IconLayer::startDrag(Qt::DropActions supportedActions)
 void IconLayer::dropEvent(QDropEvent *event)
 {
     const bool own = event->source() == this;
+    const QPoint at = event->position().toPoint();
+    if (!own && event->mimeData()->hasUrls() && !indexAt(at).isValid()) {
+        // A file dropped from a file manager lands where it was dropped (more go to free cells).
+        const QList<QUrl> urls = event->mimeData()->urls();
+        const QString name = urls.isEmpty() ? QString() : QFileInfo(urls.first().path()).fileName();
+        if (!name.isEmpty() && !QFileInfo::exists(QDir(m_model->folder()).filePath(name)))
+            m_positions.set(name, QPoint(std::max(0, at.x()) / Cell.width() * Cell.width(),
+                                         std::max(0, at.y()) / Cell.height() * Cell.height()));
+    }
     QListView::dropEvent(event);
     if (own) {
         rememberPositions();

@@ -1,11 +1,16 @@
 #include "desktophost/icons/desktopentry.h"
 #include "desktophost/icons/desktopfileactions.h"
+#include "desktophost/icons/desktopiconprovider.h"
 #include "desktophost/icons/iconpositions.h"
 #include "desktophost/icons/iconprogram.h"
 #include "tests/support/privatehome.h"
 
+#include "browse/thumbnailcache.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -16,6 +21,7 @@ namespace
 
 using velisto::desktophost::DesktopEntry;
 using velisto::desktophost::DesktopFileActions;
+using velisto::desktophost::DesktopIconProvider;
 using velisto::desktophost::IconPositions;
 using velisto::desktophost::IconProgram;
 using Kind = IconProgram::Kind;
@@ -179,6 +185,45 @@ TEST(DesktopFileActions, NewFoldersGetFreeNames)
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("新建文件夹 2"))).isDir());
 }
 
+// Files and folders a file manager drops are moved or copied in; what is there already stays.
+TEST(DesktopFileActions, DroppedFilesAndFoldersComeIn)
+{
+    QTemporaryDir dir;
+    const QString desk = dir.filePath(QStringLiteral("Desktop"));
+    const QString away = dir.filePath(QStringLiteral("away"));
+    PrivateHome::write(away + QStringLiteral("/a.txt"), "a");
+    PrivateHome::write(away + QStringLiteral("/tree/inner/b.txt"), "b");
+    PrivateHome::write(away + QStringLiteral("/taken.txt"), "new");
+    PrivateHome::write(desk + QStringLiteral("/taken.txt"), "old");
+
+    const QStringList copied = DesktopFileActions::bringIn(
+        {away + QStringLiteral("/a.txt"), away + QStringLiteral("/tree"),
+         away + QStringLiteral("/taken.txt"), away + QStringLiteral("/missing")},
+        desk, false);
+    EXPECT_EQ(copied, (QStringList{QStringLiteral("a.txt"), QStringLiteral("tree")}));
+    EXPECT_EQ(PrivateHome::read(desk + QStringLiteral("/tree/inner/b.txt")), QByteArray("b"));
+    EXPECT_EQ(PrivateHome::read(desk + QStringLiteral("/taken.txt")), QByteArray("old"));
+    EXPECT_TRUE(QFile::exists(away + QStringLiteral("/tree/inner/b.txt")));
+
+    QDir(desk + QStringLiteral("/tree")).removeRecursively();
+    EXPECT_EQ(DesktopFileActions::bringIn({away + QStringLiteral("/tree")}, desk, true),
+              QStringList{QStringLiteral("tree")});
+    EXPECT_EQ(PrivateHome::read(desk + QStringLiteral("/tree/inner/b.txt")), QByteArray("b"));
+    EXPECT_FALSE(QFileInfo::exists(away + QStringLiteral("/tree")));
+    // From another file system (shared memory): copied, then the original removed.
+    QTemporaryDir other(QStringLiteral("/dev/shm/velisto-drop-XXXXXX"));
+    ASSERT_TRUE(other.isValid());
+    PrivateHome::write(other.filePath(QStringLiteral("far/c.txt")), "c");
+    EXPECT_EQ(DesktopFileActions::bringIn({other.filePath(QStringLiteral("far"))}, desk, true),
+              QStringList{QStringLiteral("far")});
+    EXPECT_EQ(PrivateHome::read(desk + QStringLiteral("/far/c.txt")), QByteArray("c"));
+    EXPECT_FALSE(QFileInfo::exists(other.filePath(QStringLiteral("far"))));
+    // A folder never goes into itself.
+    EXPECT_TRUE(
+        DesktopFileActions::bringIn({desk}, desk + QStringLiteral("/tree"), true).isEmpty());
+    EXPECT_TRUE(QFileInfo(desk).isDir());
+}
+
 TEST(DesktopFileActions, TrashFollowsTheFreedesktopLayout)
 {
     PrivateHome home;
@@ -193,6 +238,35 @@ TEST(DesktopFileActions, TrashFollowsTheFreedesktopLayout)
     EXPECT_TRUE(info.contains("DeletionDate=")) << info.constData();
     const QString missing = desk + QStringLiteral("/gone.txt");
     EXPECT_EQ(DesktopFileActions::moveToTrash({missing}), QStringList{missing});
+}
+
+// A picture's icon is its thumbnail, taken from the desktop's shared cache and put there once.
+TEST(DesktopIconProvider, PictureThumbnailsComeFromAndGoToTheSharedCache)
+{
+    PrivateHome home;
+    const QString picture = home.path() + QStringLiteral("/Desktop/photo.png");
+    QDir().mkpath(home.path() + QStringLiteral("/Desktop"));
+    QImage image(640, 320, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+
+    const QImage made = DesktopIconProvider::thumbnailOf(picture);
+    ASSERT_FALSE(made.isNull());
+    EXPECT_EQ(made.size(), QSize(128, 64));
+    const ThumbnailCache cache;
+    EXPECT_TRUE(cache.root().startsWith(home.cacheHome())) << qPrintable(cache.root());
+    const QString stored =
+        cache.thumbnailPath(ThumbnailCache::uriOf(picture), ThumbnailCache::Flavor::Normal);
+    ASSERT_TRUE(QFile::exists(stored));
+
+    // Next time the cache answers: a thumbnail put there by another program is what shows.
+    QImage other(128, 64, QImage::Format_RGB32);
+    other.fill(Qt::blue);
+    ASSERT_TRUE(cache.write(ThumbnailCache::source(picture), ThumbnailCache::Flavor::Normal, other,
+                            QSize(640, 320)));
+    EXPECT_EQ(DesktopIconProvider::thumbnailOf(picture).pixelColor(10, 10), QColor(Qt::blue));
+    EXPECT_TRUE(
+        DesktopIconProvider::thumbnailOf(home.path() + QStringLiteral("/none.png")).isNull());
 }
 
 } // namespace
