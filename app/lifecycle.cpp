@@ -1,5 +1,7 @@
 #include "lifecycle.h"
 
+#include "imaging/decoderclient.h"
+
 #include "maincommands.h"
 #include "mainwindow.h"
 #include "sessionkeeper.h"
@@ -155,5 +157,7 @@ void Lifecycle::shutDown()
         m_parts.commands.applyWallpaper(ListKind::Static);
     saveSettings();
     m_parts.tray.takeDown();
+    // Decodes still under way are no longer wanted: their threads return at once.
+    DecoderClient::endAll();
     QCoreApplication::exit(0);
 }

@@ -94,6 +94,9 @@ void PreviewPane::supersede()
         m_player->open(QString());
     m_queued.reset();
     m_shownPath.clear();
+    // A read given up stops its decoder at once.
+    if (m_cancel)
+        m_cancel->store(true);
     if (m_pending) {
         m_pending.reset();
         settled();
@@ -129,10 +132,12 @@ void PreviewPane::startReading(const Request &request)
     });
     watcher->setFuture(promise->future());
     promise->start();
-    QThreadPool::globalInstance()->start([promise, path = request.path, limit = request.limit] {
-        promise->addResult(PictureLoader::load(path, limit));
-        promise->finish();
-    });
+    m_cancel = std::make_shared<std::atomic_bool>(false);
+    QThreadPool::globalInstance()->start(
+        [promise, path = request.path, limit = request.limit, cancel = m_cancel] {
+            promise->addResult(PictureLoader::load(path, limit, cancel.get()));
+            promise->finish();
+        });
 }
 
 void PreviewPane::readingEnded(const Request &request, const PictureLoader::Result &picture)

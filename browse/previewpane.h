@@ -4,7 +4,9 @@
 
 #include <QSize>
 #include <QWidget>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ImageBox;
@@ -111,4 +113,6 @@ private:
     QString m_shownPath;
     QSize m_shownLimit;
     QEventLoop *m_waiting = nullptr;
+    // Set when the read started last is no longer wanted.
+    std::shared_ptr<std::atomic_bool> m_cancel;
 };

@@ -1,6 +1,6 @@
 #include "thumbnailloader.h"
 
-#include "thumbnailmaker.h"
+#include "imaging/decoderclient.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -16,8 +16,10 @@ QImage fittedTo(const QImage &image, int pixels)
 }
 
 // The thumbnail of one file at one flavor, from the cache or made and stored; null when the
-// file cannot be read.
-QImage thumbnail(const ThumbnailCache &cache, const QString &path, int shownPixels)
+// file cannot be read. It is made in the decoder process; a failure is stored only when the
+// decoder said the file holds no picture, not when it was stopped.
+QImage thumbnail(const ThumbnailCache &cache, const QString &path, int shownPixels,
+                 const std::atomic_bool &stopping)
 {
     const ThumbnailCache::Source source = ThumbnailCache::source(path);
     if (!source.exists || cache.holds(source.path))
@@ -28,9 +30,12 @@ QImage thumbnail(const ThumbnailCache &cache, const QString &path, int shownPixe
         return fittedTo(image, shownPixels);
     if (cache.hasFailed(source))
         return {};
-    const ThumbnailMaker::Result made =
-        ThumbnailMaker::make(source.path, ThumbnailCache::pixels(flavor));
-    if (!made.ok) {
+    const int pixels = ThumbnailCache::pixels(flavor);
+    const DecoderClient::Result made = DecoderClient::decode(
+        source.path, QSize(pixels, pixels), DecoderClient::Mode::Thumbnail, &stopping);
+    if (made.status == DecoderClient::Status::Cancelled)
+        return {};
+    if (made.status != DecoderClient::Status::Ok) {
         cache.writeFailure(source);
         return {};
     }
@@ -54,6 +59,7 @@ ThumbnailLoader::~ThumbnailLoader()
         std::lock_guard lock(m_shared->mutex);
         m_shared->queue.clear();
     }
+    m_shared->stopping = true;
     m_pool.waitForDone();
 }
 
@@ -103,7 +109,7 @@ void ThumbnailLoader::work()
             m_shared->queue.pop_front();
             m_shared->inHand.insert(job.path);
         }
-        QImage image = thumbnail(m_cache, job.path, job.pixels);
+        QImage image = thumbnail(m_cache, job.path, job.pixels, m_shared->stopping);
         std::lock_guard lock(m_shared->mutex);
         m_shared->done.push_back({std::move(job.path), std::move(image)});
         // Handed over on the loader's own thread, many at a time: the destructor waits for this

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -24,7 +25,7 @@ public:
     // threads: 0 for one per core.
     explicit ThumbnailLoader(const ThumbnailCache &cache = ThumbnailCache(), int threads = 0,
                              QObject *parent = nullptr);
-    // Drops the queue and waits for the files in hand.
+    // Drops the queue and the files in hand, and waits for their threads.
     ~ThumbnailLoader() override;
 
     // The files wanted now, most wanted first, shown at this many device pixels (the cache's
@@ -57,6 +58,7 @@ private:
         std::deque<Result> done;
         bool handOverAsked = false;
         int workers = 0;
+        std::atomic_bool stopping = false; // the loader is going: the files in hand are dropped
     };
 
     void startWorkers();

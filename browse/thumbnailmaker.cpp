@@ -86,7 +86,8 @@ QImage fromExif(const QString &path, int pixels, QSize *pictureSize)
 ThumbnailMaker::Result ThumbnailMaker::make(const QString &path, int pixels)
 {
     Result r;
-    if (pixels < 1)
+    // A pipe or a device named like a picture would block the open.
+    if (pixels < 1 || !QFileInfo(path).isFile())
         return r;
     r.image = fromExif(path, pixels, &r.pictureSize);
     if (!r.image.isNull()) {

@@ -2,6 +2,7 @@
 #include "desktophost/processtree.h"
 #include "desktophost/schemehandler.h"
 #include "desktophost/sessioncheck.h"
+#include "imaging/decoderclient.h"
 #include "imaging/formats/pluginfolder.h"
 #include "platform/signalwatcher.h"
 
@@ -134,6 +135,9 @@ int runHost(int argc, char **argv, qint64 &freshHost)
                                                  QString(), &freshHost);
                          QCoreApplication::exit(0);
                      });
+    // A picture still being decoded for a page holds a pool thread, which the end waits for: the
+    // decoders go first, so the host ends at once and no second host runs beside it.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { DecoderClient::endAll(); });
     host.start();
     return app.exec();
 }

@@ -8,6 +8,7 @@
 #include "wallpaperpicture.h"
 
 #include "core/appstate.h"
+#include "core/base/backgroundwork.h"
 #include "core/base/prompter.h"
 #include "platform/desktopwallpaper.h"
 
@@ -50,7 +51,10 @@ void WallpaperApplier::applyStatic(bool inOrder)
         m_prompter.message(openErrorMessage());
         return;
     }
-    const QImage picture = WallpaperPicture::load(list.at(row));
+    // Read on another thread: the window paints meanwhile, and the program can end.
+    const QString path = list.at(row);
+    const QImage picture =
+        BackgroundWork<QImage>::run([&path] { return WallpaperPicture::load(path); });
     if (picture.isNull()) {
         m_prompter.message(openErrorMessage());
         // A row that cannot be read is passed over next time; staying on it would fail at every

@@ -1,9 +1,10 @@
 #include "wallpaperpicture.h"
 
 #include "imaging/picturelimit.h"
+#include "imaging/pictureloader.h"
 
 #include <QFile>
-#include <QImageReader>
+#include <QFileInfo>
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
@@ -103,6 +104,9 @@ QImage WallpaperPicture::loadJpeg(const uchar *data, qint64 size, bool *tryOther
 
 QImage WallpaperPicture::load(const QString &path)
 {
+    // A pipe or a device named like a picture would block the open.
+    if (!QFileInfo(path).isFile())
+        return QImage();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
@@ -123,13 +127,8 @@ QImage WallpaperPicture::load(const QString &path)
     }
     file.close();
 
-    QImageReader reader(path);
-    reader.setAllocationLimit(PictureLimit::readerAllocationLimit());
-    if (const QSize claimed = PictureLimit::claimedSize(reader);
-        claimed.isValid() && !PictureLimit::allows(claimed))
+    const PictureLoader::Result loaded = PictureLoader::load(path);
+    if (loaded.status != PictureLoader::Status::Ok)
         return QImage();
-    QImage image = reader.read();
-    if (image.isNull())
-        return image;
-    return image.convertToFormat(QImage::Format_BGR888);
+    return loaded.image.convertToFormat(QImage::Format_BGR888);
 }

@@ -5,7 +5,8 @@
 
 // Reads a picture file for the static wallpaper. JPEG, the usual case and the large one, is
 // decoded by libjpeg-turbo straight into blue-green-red rows, which is what the bitmap file
-// holds; other formats go through Qt's readers.
+// holds; other formats go through PictureLoader (the decoder process for all but PNG and BMP).
+// Blocks until the picture is read: not on a window's thread.
 class WallpaperPicture
 {
 public:

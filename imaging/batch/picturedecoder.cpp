@@ -3,11 +3,10 @@
 #include "picturebuffers.h"
 
 #include "imaging/picturelimit.h"
+#include "imaging/pictureloader.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QTransform>
 #include <cmath>
 #include <csetjmp>
@@ -209,13 +208,22 @@ PictureDecoder::Result PictureDecoder::decode(const QString &path,
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || info.isDir())
         return result;
+    // A pipe or a device named like a picture would block the open.
+    if (!info.isFile()) {
+        result.status = Status::NotAPicture;
+        return result;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.status = Status::NotAPicture;
         return result;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    // A JPEG is decoded here straight from the mapped file; nothing else is read whole.
+    const qint64 fileSize = file.size();
+    const uchar *mapped = fileSize > 3 ? file.map(0, fileSize) : nullptr;
+    const QByteArray bytes =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), fileSize)
+               : QByteArray();
 
     if (looksLikeJpeg(bytes)) {
         JpegJob job;
@@ -233,35 +241,25 @@ PictureDecoder::Result PictureDecoder::decode(const QString &path,
             return out;
         }
     }
+    file.close();
 
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    // The content decides first; a format without a signature of its own (Targa) is known by
-    // the file's name alone, so that is asked next.
-    QImage image;
-    for (const QByteArray &format : {QByteArray(), info.suffix().toLower().toLatin1()}) {
-        if (!format.isNull() && format.isEmpty())
-            break;
-        buffer.seek(0);
-        QImageReader reader(&buffer, format);
-        reader.setDecideFormatFromContent(format.isNull());
-        reader.setAutoTransform(true);
-        reader.setAllocationLimit(PictureLimit::readerAllocationLimit());
-        if (const QSize claimed = PictureLimit::claimedSize(reader);
-            claimed.isValid() && !PictureLimit::allows(claimed)) {
-            result.status = Status::TooLarge;
-            result.pictureSize = claimed;
-            return result;
-        }
-        image = reader.read();
-        if (!image.isNull())
-            break;
-    }
-    if (image.isNull()) {
+    // Every other picture as the preview reads it: the formats beyond PNG and BMP in the decoder
+    // process, which bounds what a file can make it take.
+    PictureLoader::Result loaded = PictureLoader::load(path);
+    switch (loaded.status) {
+    case PictureLoader::Status::Ok:
+        break;
+    case PictureLoader::Status::Missing:
+        return result;
+    case PictureLoader::Status::TooLarge:
+        result.status = Status::TooLarge;
+        result.pictureSize = loaded.pictureSize;
+        return result;
+    case PictureLoader::Status::NotAPicture:
         result.status = Status::NotAPicture;
         return result;
     }
+    QImage image = std::move(loaded.image);
     result.pictureSize = image.size();
     const QSize target = sizeFor ? sizeFor(image.size()) : image.size();
     if (target.isEmpty()) {

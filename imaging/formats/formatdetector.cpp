@@ -182,6 +182,30 @@ qint64 artBytes(const ByteReader &in)
     return 8 + row * in.le16(6);
 }
 
+// The longest file a picture without a mark can make of its header's size: the least packed
+// coding of every pixel, and whatever may follow it. A longer file is not read whole to check it:
+// a file of a gigabyte may start as one of them by chance.
+constexpr qint64 TrailingBytes = 64 * 1024;
+
+qint64 cutLongest(const ByteReader &in)
+{
+    // A row: its byte count, a run byte a pixel and the pixel, the closing zero.
+    return 6 + qint64(in.le16(2)) * (2 + 2 * qint64(in.le16(0)) + 1) + TrailingBytes;
+}
+
+qint64 targaLongest(const ByteReader &in)
+{
+    // A packet a pixel, after the identification and colour map; then footer and extensions.
+    const qint64 mapBytes = qint64(in.le16(5)) * 4;
+    const qint64 pixelBytes = (in.u8(16) + 7) / 8;
+    return 18 + 255 + mapBytes + qint64(in.le16(12)) * in.le16(14) * (1 + pixelBytes) +
+           TrailingBytes;
+}
+
+// PackBits at its worst, a count byte a byte, behind the MacBinary wrapping and the header.
+constexpr qint64 MacPaintLongest =
+    MacBinaryBytes + 512 + 2 * qint64(MacPaintRows) * MacPaintRowBytes + TrailingBytes;
+
 using Kind = FormatDetector::Kind;
 
 // Checks a candidate without a mark over the whole content.
@@ -278,18 +302,20 @@ FormatDetector::Kind FormatDetector::detect(const QByteArray &head, const QByteA
         return confirm(kind, all, suffix);
     };
     auto named = [&](const char *name) { return !iconLike || suffix == name; };
+    auto within = [fileSize](qint64 longest) { return fileSize < 0 || fileSize <= longest; };
     if (fileSize == HrzBytes && named("hrz") && fits(Kind::Hrz))
         return Kind::Hrz;
-    if (cutHeader(in) && named("cut") && fits(Kind::Cut))
+    if (cutHeader(in) && named("cut") && within(cutLongest(in)) && fits(Kind::Cut))
         return Kind::Cut;
-    if (artHeader(in) && named("art") && (fileSize == artBytes(in) || suffix == "art") &&
-        fits(Kind::Art))
+    if (artHeader(in) && named("art") && within(artBytes(in) + TrailingBytes) &&
+        (fileSize == artBytes(in) || suffix == "art") && fits(Kind::Art))
         return Kind::Art;
-    if (macPaintVersion(in, 0) && named("mac") && fileSize > 512 && fits(Kind::MacPaint))
+    if (macPaintVersion(in, 0) && named("mac") && fileSize > 512 && within(MacPaintLongest) &&
+        fits(Kind::MacPaint))
         return Kind::MacPaint;
     // A Targa whose name does not say so, as the batch jobs read it from memory. The plain
     // true-colour kind starts as a cursor does; its exact length tells it apart.
-    if (targaHeader(in) && fits(Kind::Targa))
+    if (targaHeader(in) && within(targaLongest(in)) && fits(Kind::Targa))
         return Kind::Targa;
     return Kind::None;
 }
