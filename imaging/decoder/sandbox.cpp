@@ -83,14 +83,27 @@ void checkFlags(std::vector<sock_filter> &f, long call, int index)
 
 } // namespace
 
+namespace
+{
+
+// Lowers a bound to at most value; one already lower (from the parent) stays.
+bool lower(int resource, rlim_t value)
+{
+    rlimit now{};
+    if (getrlimit(resource, &now) != 0)
+        return false;
+    const rlim_t hard = now.rlim_max == RLIM_INFINITY ? value : std::min(now.rlim_max, value);
+    const rlimit bound{hard, hard};
+    return setrlimit(resource, &bound) == 0;
+}
+
+} // namespace
+
 bool Sandbox::limit(std::int64_t addressSpace, int seconds)
 {
-    const rlimit space{rlim_t(addressSpace), rlim_t(addressSpace)};
-    const rlimit time{rlim_t(seconds), rlim_t(seconds)};
-    const rlimit nothing{0, 0};
     // No core files: a decoder that ends on a bound leaves nothing behind.
-    return setrlimit(RLIMIT_AS, &space) == 0 && setrlimit(RLIMIT_CPU, &time) == 0 &&
-           setrlimit(RLIMIT_CORE, &nothing) == 0 && setrlimit(RLIMIT_FSIZE, &nothing) == 0;
+    return lower(RLIMIT_AS, rlim_t(addressSpace)) && lower(RLIMIT_CPU, rlim_t(seconds)) &&
+           lower(RLIMIT_CORE, 0) && lower(RLIMIT_FSIZE, 0);
 }
 
 bool Sandbox::forbid()

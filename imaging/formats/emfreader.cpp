@@ -83,12 +83,13 @@ QSize EmfReader::size(const QByteArray &bytes)
     return largest(bytes).size;
 }
 
-QImage EmfReader::read(const QByteArray &bytes)
+QImage EmfReader::read(const QByteArray &bytes, QSize wanted)
 {
     if (!recognises(bytes))
         return {};
     const Bitmap b = largest(bytes);
     if (!b.size.isValid())
         return {};
-    return DibReader::fromParts(bytes.mid(b.info, b.infoBytes), bytes.mid(b.bits, b.bitsBytes));
+    return DibReader::fromParts(bytes.mid(b.info, b.infoBytes), bytes.mid(b.bits, b.bitsBytes),
+                                wanted);
 }

@@ -14,5 +14,7 @@ public:
     static bool recognises(const QByteArray &head);
     // The size of the largest bitmap; invalid when there is none.
     static QSize size(const QByteArray &bytes);
-    static QImage read(const QByteArray &bytes);
+    // wanted: the size asked for (aspect kept); the picture comes at least that large, whole when
+    // invalid.
+    static QImage read(const QByteArray &bytes, QSize wanted = QSize());
 };

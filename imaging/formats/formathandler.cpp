@@ -84,13 +84,29 @@ bool FormatHandler::read(QImage *image)
     const QByteArray bytes = device()->read(available(device(), MaxFileBytes));
     // One picture a file: a second read finds nothing.
     m_kind = FormatDetector::Kind::None;
-    *image = FormatReader::read(k, bytes);
+    *image = FormatReader::read(k, bytes, m_scaled);
+    // The reader kept every so many rows and columns; the last step to the size asked is made on
+    // that small picture.
+    if (m_scaled.isValid() && !image->isNull() && image->size() != m_scaled)
+        *image = image->scaled(m_scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return !image->isNull();
 }
 
 bool FormatHandler::supportsOption(ImageOption option) const
 {
+    // The program's own readers decode straight at a reduced size; GraphicsMagick's are scaled
+    // by QImageReader after decoding.
+    if (option == ScaledSize) {
+        const FormatDetector::Kind k = kind();
+        return k != FormatDetector::Kind::None && !FormatDetector::coder(k);
+    }
     return option == Size;
+}
+
+void FormatHandler::setOption(ImageOption option, const QVariant &value)
+{
+    if (option == ScaledSize && supportsOption(ScaledSize))
+        m_scaled = value.toSize();
 }
 
 QVariant FormatHandler::option(ImageOption option) const

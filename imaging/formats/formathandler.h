@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImageIOHandler>
+#include <QSize>
 #include <QVariant>
 
 // Reads the formats of FormatDetector for QImageReader. Which format a device holds is told by
@@ -19,6 +20,7 @@ public:
     bool read(QImage *image) override;
     bool supportsOption(ImageOption option) const override;
     QVariant option(ImageOption option) const override;
+    void setOption(ImageOption option, const QVariant &value) override;
 
     // The kind of picture on the device, None for one not read here. The device is only peeked.
     static FormatDetector::Kind detect(QIODevice *device, const QByteArray &hint);
@@ -29,4 +31,5 @@ private:
     QByteArray m_hint;
     mutable FormatDetector::Kind m_kind = FormatDetector::Kind::None;
     mutable bool m_detected = false;
+    QSize m_scaled; // the size asked for, when the reader decodes straight at it
 };

@@ -46,21 +46,21 @@ QSize FormatReader::size(Kind kind, const QByteArray &bytes)
     }
 }
 
-QImage FormatReader::read(Kind kind, const QByteArray &bytes)
+QImage FormatReader::read(Kind kind, const QByteArray &bytes, QSize wanted)
 {
     switch (kind) {
     case Kind::Ilbm:
-        return IlbmReader::read(bytes);
+        return IlbmReader::read(bytes, wanted);
     case Kind::GemImg:
-        return GemImgReader::read(bytes);
+        return GemImgReader::read(bytes, wanted);
     case Kind::Msp:
-        return MspReader::read(bytes);
+        return MspReader::read(bytes, wanted);
     case Kind::Dib:
-        return DibReader::read(bytes);
+        return DibReader::read(bytes, wanted);
     case Kind::Emf:
-        return EmfReader::read(bytes);
+        return EmfReader::read(bytes, wanted);
     case Kind::PcPaint:
-        return PcPaintReader::read(bytes);
+        return PcPaintReader::read(bytes, wanted);
     case Kind::None:
         return {};
     default:

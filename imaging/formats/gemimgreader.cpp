@@ -2,6 +2,7 @@
 
 #include "bytereader.h"
 #include "pictureallocation.h"
+#include "reducedpicture.h"
 
 #include <QList>
 #include <QRgb>
@@ -83,14 +84,14 @@ QSize GemImgReader::size(const QByteArray &bytes)
     return QSize(h.width, h.height);
 }
 
-QImage GemImgReader::read(const QByteArray &bytes)
+QImage GemImgReader::read(const QByteArray &bytes, QSize wanted)
 {
     const ByteReader in(bytes);
     const Header h = headerOf(in);
     const QSize size(h.width, h.height);
     if (h.width <= 0 || h.height <= 0 || !PictureAllocation::allows(size))
         return {};
-    QImage image = PictureAllocation::make(size, QImage::Format_Indexed8);
+    ReducedPicture image(size, wanted, QImage::Format_Indexed8);
     if (image.isNull())
         return {};
     image.setColorTable(paletteOf(in, h));
@@ -149,7 +150,7 @@ QImage GemImgReader::read(const QByteArray &bytes)
         if (!complete)
             break;
         for (int r = 0; r < repeat && y < h.height; ++r, ++y) {
-            uchar *out = image.scanLine(y);
+            uchar *out = image.row(y);
             for (int x = 0; x < h.width; ++x) {
                 int v = 0;
                 for (int p = 0; p < h.planes; ++p)
@@ -157,7 +158,8 @@ QImage GemImgReader::read(const QByteArray &bytes)
                         v |= 1 << p;
                 out[x] = uchar(v);
             }
+            image.done(y);
         }
     }
-    return y == 0 ? QImage() : image;
+    return image.take(y > 0);
 }

@@ -13,5 +13,7 @@ public:
     static QSize size(const QByteArray &bytes);
     // Null when the file is no such picture or is larger than the program reads; lines missing
     // at the end stay the background colour.
-    static QImage read(const QByteArray &bytes);
+    // wanted: the size asked for (aspect kept); the picture comes at least that large, whole when
+    // invalid.
+    static QImage read(const QByteArray &bytes, QSize wanted = QSize());
 };

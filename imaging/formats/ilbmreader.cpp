@@ -2,6 +2,7 @@
 
 #include "bytereader.h"
 #include "pictureallocation.h"
+#include "reducedpicture.h"
 
 #include <QList>
 #include <QRgb>
@@ -137,7 +138,7 @@ QSize IlbmReader::size(const QByteArray &bytes)
     return QSize(int(in.be16(c.header)), int(in.be16(c.header + 2)));
 }
 
-QImage IlbmReader::read(const QByteArray &bytes)
+QImage IlbmReader::read(const QByteArray &bytes, QSize wanted)
 {
     const ByteReader in(bytes);
     if (!recognises(bytes))
@@ -159,18 +160,15 @@ QImage IlbmReader::read(const QByteArray &bytes)
     if (c.pbm ? planes != 8 : !(trueColour || (planes >= 1 && planes <= 8)))
         return {};
 
-    QImage image;
+    const QImage::Format format =
+        trueColour || ham ? (planes == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32)
+                          : QImage::Format_Indexed8;
+    ReducedPicture image(size, wanted, format);
     QList<QRgb> colours;
-    if (trueColour || ham) {
-        image = PictureAllocation::make(size, planes == 32 ? QImage::Format_ARGB32
-                                                           : QImage::Format_RGB32);
-        if (ham)
-            colours = paletteOf(in, c, planes == 6 ? 4 : 6);
-    } else {
-        image = PictureAllocation::make(size, QImage::Format_Indexed8);
-        if (!image.isNull())
-            image.setColorTable(paletteOf(in, c, planes));
-    }
+    if (ham)
+        colours = paletteOf(in, c, planes == 6 ? 4 : 6);
+    else if (!trueColour && !image.isNull())
+        image.setColorTable(paletteOf(in, c, planes));
     if (image.isNull())
         return {};
     image.fill(0);
@@ -187,7 +185,8 @@ QImage IlbmReader::read(const QByteArray &bytes)
         if (!unpackRow(in, at, end, row.data(), stored, packed))
             break;
         if (c.pbm) {
-            std::copy_n(row.data(), width, image.scanLine(y));
+            std::copy_n(row.data(), width, image.row(y));
+            image.done(y);
             continue;
         }
         std::fill(values.begin(), values.end(), 0);
@@ -204,12 +203,12 @@ QImage IlbmReader::read(const QByteArray &bytes)
                     out[k] |= ((byte >> (7 - k)) & 1u) << p;
             }
         }
-        if (image.format() == QImage::Format_Indexed8) {
-            uchar *line = image.scanLine(y);
+        if (format == QImage::Format_Indexed8) {
+            uchar *line = image.row(y);
             for (int x = 0; x < width; ++x)
                 line[x] = uchar(values[size_t(x)]);
         } else if (trueColour) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            auto *line = reinterpret_cast<QRgb *>(image.row(y));
             for (int x = 0; x < width; ++x) {
                 const quint32 v = values[size_t(x)];
                 line[x] = qRgba(int(v & 0xff), int(v >> 8 & 0xff), int(v >> 16 & 0xff),
@@ -218,7 +217,7 @@ QImage IlbmReader::read(const QByteArray &bytes)
         } else {
             // Hold and modify: the two top bits keep the last colour and change one sample.
             const int bits = planes - 2;
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            auto *line = reinterpret_cast<QRgb *>(image.row(y));
             QRgb last = colours.value(0);
             for (int x = 0; x < width; ++x) {
                 const quint32 v = values[size_t(x)];
@@ -242,6 +241,7 @@ QImage IlbmReader::read(const QByteArray &bytes)
                 line[x] = last;
             }
         }
+        image.done(y);
     }
-    return y == 0 ? QImage() : image;
+    return image.take(y > 0);
 }

@@ -15,5 +15,7 @@ public:
     static QSize size(const QByteArray &bytes);
     // Null when the file is no such picture, is damaged before its first row, or is larger than
     // the program reads; rows missing at the end stay black.
-    static QImage read(const QByteArray &bytes);
+    // wanted: the size asked for (aspect kept); the picture comes at least that large, whole when
+    // invalid.
+    static QImage read(const QByteArray &bytes, QSize wanted = QSize());
 };

@@ -2,6 +2,7 @@
 
 #include "bytereader.h"
 #include "pictureallocation.h"
+#include "reducedpicture.h"
 
 #include <algorithm>
 
@@ -31,12 +32,12 @@ QSize MspReader::size(const QByteArray &bytes)
     return QSize(int(in.le16(4)), int(in.le16(6)));
 }
 
-QImage MspReader::read(const QByteArray &bytes)
+QImage MspReader::read(const QByteArray &bytes, QSize wanted)
 {
     const QSize size = MspReader::size(bytes);
     if (!size.isValid() || !PictureAllocation::allows(size))
         return {};
-    QImage image = PictureAllocation::make(size, QImage::Format_Mono);
+    ReducedPicture image(size, wanted, QImage::Format_Mono);
     if (image.isNull())
         return {};
     // A set bit is white.
@@ -51,9 +52,10 @@ QImage MspReader::read(const QByteArray &bytes)
             const qsizetype at = HeaderBytes + qsizetype(rows) * rowBytes;
             if (!in.has(at, rowBytes))
                 break;
-            std::copy_n(in.at(at), rowBytes, image.scanLine(rows));
+            std::copy_n(in.at(at), rowBytes, image.row(rows));
+            image.done(rows);
         }
-        return rows == 0 ? QImage() : image;
+        return image.take(rows > 0);
     }
 
     // Version 2: a table of each row's stored length, then the rows.
@@ -65,7 +67,7 @@ QImage MspReader::read(const QByteArray &bytes)
         const qsizetype end = at + in.le16(table + 2 * rows);
         if (end > in.size())
             break;
-        uchar *out = image.scanLine(rows);
+        uchar *out = image.row(rows);
         int filled = 0;
         while (at < end && filled < rowBytes) {
             const int type = int(in.u8(at++));
@@ -85,7 +87,8 @@ QImage MspReader::read(const QByteArray &bytes)
                 at += type;
             }
         }
+        image.done(rows);
         at = end;
     }
-    return rows == 0 ? QImage() : image;
+    return image.take(rows > 0);
 }

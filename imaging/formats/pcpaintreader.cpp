@@ -2,6 +2,7 @@
 
 #include "bytereader.h"
 #include "pictureallocation.h"
+#include "reducedpicture.h"
 
 #include <QList>
 #include <QRgb>
@@ -181,7 +182,7 @@ QSize PcPaintReader::size(const QByteArray &bytes)
     return QSize(l.width, l.height);
 }
 
-QImage PcPaintReader::read(const QByteArray &bytes)
+QImage PcPaintReader::read(const QByteArray &bytes, QSize wanted)
 {
     const ByteReader in(bytes);
     const Layout l = layoutOf(in);
@@ -190,7 +191,7 @@ QImage PcPaintReader::read(const QByteArray &bytes)
     const int mode = int(in.u8(12));
     if (l.width <= 0 || (mode >= '0' && mode <= '3') || !PictureAllocation::allows(size))
         return {};
-    QImage image = PictureAllocation::make(size, QImage::Format_Indexed8);
+    ReducedPicture image(size, wanted, QImage::Format_Indexed8);
     if (image.isNull())
         return {};
     image.setColorTable(paletteOf(in, l));
@@ -207,7 +208,8 @@ QImage PcPaintReader::read(const QByteArray &bytes)
         const qsizetype last = l.planeInfo == 0x31 ? from + 3 * plane : from;
         if (!px.has(last, row))
             break;
-        uchar *out = image.scanLine(l.height - 1 - rows);
+        const int y = l.height - 1 - rows;
+        uchar *out = image.row(y);
         for (int x = 0; x < l.width; ++x) {
             if (l.planeInfo == 0x31) {
                 int v = 0;
@@ -222,6 +224,7 @@ QImage PcPaintReader::read(const QByteArray &bytes)
                 out[x] = uchar((byte >> shift) & ((1u << bits) - 1));
             }
         }
+        image.done(y);
     }
-    return rows == 0 ? QImage() : image;
+    return image.take(rows > 0);
 }

@@ -13,5 +13,7 @@ public:
     static QSize size(const QByteArray &bytes);
     // Null when the file is no such picture, of a kind not read (text screens) or larger than the
     // program reads; rows missing at the top stay the background colour.
-    static QImage read(const QByteArray &bytes);
+    // wanted: the size asked for (aspect kept); the picture comes at least that large, whole when
+    // invalid.
+    static QImage read(const QByteArray &bytes, QSize wanted = QSize());
 };

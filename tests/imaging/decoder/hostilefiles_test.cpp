@@ -151,4 +151,32 @@ TEST_P(HostileFilesTest, EveryReaderEndsSoonWithinTheMemoryBudget)
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileFilesTest, ::testing::ValuesIn(hostileFiles));
 
+// The program's own formats decode straight at the size asked: a picture as large as the limit
+// allows shows in the preview and as a thumbnail, well within the budget.
+TEST(ReducedDecodingTest, AtLimitPicturesOfTheOwnFormatsShowReduced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QSize claimed(10000, 12000);
+    for (const Hostile &file : hostileFiles) {
+        if (!QByteArray(file.name).startsWith("limit."))
+            continue;
+        const QString path = file.write(dir.path());
+        const qint64 before = peakMegabytes(RUSAGE_SELF);
+        const PictureLoader::Result preview = PictureLoader::load(path, QSize(1280, 1024));
+        ASSERT_EQ(preview.status, PictureLoader::Status::Ok) << file.name;
+        EXPECT_EQ(preview.pictureSize, claimed) << file.name;
+        EXPECT_EQ(preview.image.size(), claimed.scaled(1280, 1024, Qt::KeepAspectRatio))
+            << file.name;
+        const DecoderClient::Result thumbnail =
+            DecoderClient::decode(path, QSize(256, 256), DecoderClient::Mode::Thumbnail);
+        ASSERT_EQ(thumbnail.status, DecoderClient::Status::Ok) << file.name;
+        EXPECT_EQ(thumbnail.image.size(), claimed.scaled(256, 256, Qt::KeepAspectRatio))
+            << file.name;
+        EXPECT_EQ(thumbnail.pictureSize, claimed) << file.name;
+        EXPECT_LT(peakMegabytes(RUSAGE_SELF) - before, BudgetMegabytes) << file.name;
+        EXPECT_LT(decoderPeakMegabytes(), BudgetMegabytes) << file.name;
+    }
+}
+
 } // namespace
