@@ -191,8 +191,9 @@ bool acceptable(const P::Reply &r)
 {
     if (r.magic != P::Magic)
         return false;
-    if (r.status != P::Status::Ok)
-        return r.width == 0 && r.height == 0;
+    // No picture follows a failure, nor a size alone.
+    if (r.status != P::Status::Ok || (r.width == 0 && r.height == 0))
+        return r.width == 0 && r.height == 0 && r.colours == 0;
     const auto format = QImage::Format(r.format);
     if (r.width <= 0 || r.height <= 0 || format <= QImage::Format_Invalid ||
         format >= QImage::NImageFormats || r.colours < 0 || r.colours > 256)
@@ -225,7 +226,9 @@ bool ask(const Worker &w, const QByteArray &path, QSize limit, DecoderClient::Mo
     QElapsedTimer clock;
     clock.start();
     P::Request q;
-    q.mode = mode == DecoderClient::Mode::Thumbnail ? P::Mode::Thumbnail : P::Mode::Picture;
+    q.mode = mode == DecoderClient::Mode::Thumbnail ? P::Mode::Thumbnail
+             : mode == DecoderClient::Mode::Size    ? P::Mode::Size
+                                                    : P::Mode::Picture;
     q.width = limit.isValid() ? limit.width() : -1;
     q.height = limit.isValid() ? limit.height() : -1;
     q.addressSpace = limit.isValid() ? ReducedBytes : WholeBytes;
@@ -250,6 +253,11 @@ bool ask(const Worker &w, const QByteArray &path, QSize limit, DecoderClient::Mo
     out->fromExif = r.fromExif != 0;
     if (r.status != P::Status::Ok)
         return true;
+    if (r.width == 0) {
+        if (mode != DecoderClient::Mode::Size)
+            out->status = DecoderClient::Status::NotAPicture;
+        return true;
+    }
     QList<QRgb> colours(r.colours);
     if (r.colours > 0) {
         if (const Wait wait =

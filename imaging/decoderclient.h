@@ -21,6 +21,7 @@ public:
     enum class Mode {
         Picture,   // PictureLoader's reading, at most the size asked
         Thumbnail, // ThumbnailMaker's: the Exif preview or a reduced decode
+        Size,      // the picture's own size only (by its header where it tells it)
     };
     enum class Status {
         Ok,

@@ -13,7 +13,7 @@ namespace DecoderProtocol
 
 constexpr quint32 Magic = 0x56444331; // "VDC1"
 
-enum class Mode : qint32 { Picture = 0, Thumbnail = 1 };
+enum class Mode : qint32 { Picture = 0, Thumbnail = 1, Size = 2 };
 enum class Status : qint32 { Ok = 0, Missing = 1, NotAPicture = 2, TooLarge = 3 };
 
 struct Request {

@@ -5,14 +5,21 @@
 
 #include "core/base/numbertext.h"
 #include "core/base/prompter.h"
+#include "imaging/decoderclient.h"
+#include "imaging/pictureloader.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <QPromise>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -73,6 +80,17 @@ void SizeFilter::askMinWidth()
 
 std::optional<QSize> SizeFilter::measure(const QString &path)
 {
+    // A pipe or a device named like a picture would block the open.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    // Beyond JPEG, PNG and BMP the decoder process tells the size, bounded as it decodes.
+    if (!PictureLoader::readsHere(path)) {
+        const DecoderClient::Result sized =
+            DecoderClient::decode(path, QSize(), DecoderClient::Mode::Size);
+        if (sized.status != DecoderClient::Status::Ok || !sized.pictureSize.isValid())
+            return std::nullopt;
+        return sized.pictureSize;
+    }
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
@@ -116,6 +134,38 @@ bool SizeFilter::start(Scope scope, FilterProgress &progress)
     return true;
 }
 
+void SizeFilter::take(int row, const QString &path, const std::optional<QSize> &size)
+{
+    if (!size)
+        return;
+    m_outcome.lastLoaded = path;
+    if (size->height() < m_limits.minHeight || size->width() < m_limits.minWidth) {
+        m_keep[size_t(row)] = false;
+        --m_current;
+        ++m_outcome.removed;
+    }
+}
+
+void SizeFilter::measureAside(int row, const QString &path)
+{
+    using Size = std::optional<QSize>;
+    auto promise = std::make_shared<QPromise<Size>>();
+    auto *watcher = new QFutureWatcher<Size>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, row, path] {
+        const QFuture<Size> future = watcher->future();
+        watcher->deleteLater();
+        take(row, path, future.resultCount() > 0 ? future.result() : Size());
+        --m_row;
+        walkSlice();
+    });
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, path] {
+        promise->addResult(measure(path));
+        promise->finish();
+    });
+}
+
 void SizeFilter::walkSlice()
 {
     FilterProgress &progress = *m_progress;
@@ -137,16 +187,13 @@ void SizeFilter::walkSlice()
         }
         progress.repaintNow();
 
-        const QString &path = m_paths.at(row);
-        const std::optional<QSize> size = measure(path);
-        if (!size)
-            continue;
-        m_outcome.lastLoaded = path;
-        if (size->height() < m_limits.minHeight || size->width() < m_limits.minWidth) {
-            m_keep[size_t(row)] = false;
-            --m_current;
-            ++m_outcome.removed;
+        const QString path = m_paths.at(row);
+        // The decoder process measures the others, on another thread: the window goes on.
+        if (QFileInfo(path).isFile() && !PictureLoader::readsHere(path)) {
+            measureAside(row, path);
+            return;
         }
+        take(row, path, measure(path));
     }
     // The list is hidden during the walk, so the rows go in one pass at its end.
     m_results.keepRows(m_keep);

@@ -67,6 +67,10 @@ Q_SIGNALS:
 
 private:
     void walkSlice();
+    // Counts the row's size against the limits.
+    void take(int row, const QString &path, const std::optional<QSize> &size);
+    // Measures the row's file on another thread, then walks on.
+    void measureAside(int row, const QString &path);
 
     ResultList &m_results;
     Limits &m_limits;

@@ -2,6 +2,7 @@
 
 #include "picturebuffers.h"
 
+#include "imaging/decoderclient.h"
 #include "imaging/picturelimit.h"
 #include "imaging/pictureloader.h"
 
@@ -245,7 +246,25 @@ PictureDecoder::Result PictureDecoder::decode(const QString &path,
 
     // Every other picture as the preview reads it: the formats beyond PNG and BMP in the decoder
     // process, which bounds what a file can make it take.
-    PictureLoader::Result loaded = PictureLoader::load(path);
+    // The size wanted is known from the picture's own size, which the decoder tells first: the
+    // picture is then decoded straight at about that size where its reader can.
+    QSize limit;
+    if (sizeFor && !PictureLoader::readsHere(path)) {
+        const DecoderClient::Result sized =
+            DecoderClient::decode(path, QSize(), DecoderClient::Mode::Size);
+        if (sized.status == DecoderClient::Status::Ok && sized.pictureSize.isValid() &&
+            PictureLimit::allows(sized.pictureSize)) {
+            const QSize target = sizeFor(sized.pictureSize);
+            if (target.isEmpty()) {
+                result.status = Status::SizeRefused;
+                result.pictureSize = sized.pictureSize;
+                return result;
+            }
+            limit = sized.pictureSize.scaled(target, Qt::KeepAspectRatioByExpanding)
+                        .boundedTo(sized.pictureSize);
+        }
+    }
+    PictureLoader::Result loaded = PictureLoader::load(path, limit);
     switch (loaded.status) {
     case PictureLoader::Status::Ok:
         break;
@@ -260,8 +279,8 @@ PictureDecoder::Result PictureDecoder::decode(const QString &path,
         return result;
     }
     QImage image = std::move(loaded.image);
-    result.pictureSize = image.size();
-    const QSize target = sizeFor ? sizeFor(image.size()) : image.size();
+    result.pictureSize = loaded.pictureSize.isValid() ? loaded.pictureSize : image.size();
+    const QSize target = sizeFor ? sizeFor(result.pictureSize) : image.size();
     if (target.isEmpty()) {
         result.status = Status::SizeRefused;
         return result;

@@ -40,10 +40,8 @@ P::Status statusOf(PictureLoader::Status s)
 
 bool answer(P::Reply reply, const QImage &image)
 {
-    if (reply.status == P::Status::Ok && image.isNull())
-        reply.status = P::Status::NotAPicture;
     QList<QRgb> colours;
-    if (reply.status == P::Status::Ok) {
+    if (reply.status == P::Status::Ok && !image.isNull()) {
         colours = image.colorTable();
         reply.width = image.width();
         reply.height = image.height();
@@ -53,7 +51,7 @@ bool answer(P::Reply reply, const QImage &image)
     }
     if (!P::writeFully(1, &reply, sizeof reply))
         return false;
-    if (reply.status != P::Status::Ok)
+    if (reply.status != P::Status::Ok || image.isNull())
         return true;
     return P::writeFully(1, colours.constData(), sizeof(QRgb) * size_t(colours.size())) &&
            P::writeFully(1, image.constBits(), size_t(image.sizeInBytes()));
@@ -80,9 +78,28 @@ bool serve()
         reply.fromExif = made.fromExif ? 1 : 0;
         return answer(reply, made.image);
     }
+    if (q.mode == P::Mode::Size) {
+        // By the header where it tells; else by decoding, at the least size the reader allows.
+        QImageReader reader(file);
+        reader.setDecideFormatFromContent(true);
+        reader.setAutoTransform(true);
+        QSize size = QFileInfo(file).isFile() ? PictureLimit::claimedSize(reader) : QSize();
+        if (size.isValid() && reader.transformation() & QImageIOHandler::TransformationRotate90)
+            size.transpose();
+        if (!size.isValid())
+            size = PictureLoader::read(file, QSize(1, 1)).pictureSize;
+        reply.status = size.isValid() && !size.isEmpty() ? P::Status::Ok
+                       : QFileInfo::exists(file)         ? P::Status::NotAPicture
+                                                         : P::Status::Missing;
+        reply.pictureWidth = size.width();
+        reply.pictureHeight = size.height();
+        return answer(reply, QImage());
+    }
     const QSize limit(q.width, q.height);
     const PictureLoader::Result loaded = PictureLoader::read(file, limit);
-    reply.status = statusOf(loaded.status);
+    reply.status = loaded.image.isNull() && loaded.status == PictureLoader::Status::Ok
+                       ? P::Status::NotAPicture
+                       : statusOf(loaded.status);
     reply.pictureWidth = loaded.pictureSize.width();
     reply.pictureHeight = loaded.pictureSize.height();
     return answer(reply, loaded.image);

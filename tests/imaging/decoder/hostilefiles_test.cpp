@@ -10,6 +10,7 @@
 #include "imaging/decoderclient.h"
 #include "imaging/picturelimit.h"
 #include "imaging/pictureloader.h"
+#include "search/sizefilter.h"
 #include "wallpaper/wallpaperpicture.h"
 
 #include <QElapsedTimer>
@@ -83,6 +84,7 @@ const Reader readers[] = {
      }},
     {"desktop host",
      [](const QString &p) { velisto::desktophost::PictureResponse::make(p, QSize(1280, 1024)); }},
+    {"size filter", [](const QString &p) { SizeFilter::measure(p); }},
     {"viewer", [](const QString &p) { PictureLoader::load(p); }, true},
     {"static apply", [](const QString &p) { WallpaperPicture::load(p); }, true},
     {"batch",
