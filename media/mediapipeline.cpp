@@ -192,7 +192,7 @@ void MediaPipeline::openFrames(const QString &path)
 
 void MediaPipeline::start(const QString &path, Output output, unsigned long window)
 {
-    if (m_shared || !available())
+    if (m_shared)
         return fail(QStringLiteral("no player"), Failure::NoPlayer);
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("missing file"), Failure::MissingFile);
@@ -217,6 +217,10 @@ void MediaPipeline::Shared::build(unsigned long window)
             p->fail(text, Failure::NoPlayer);
         });
     };
+    // The first start reads GStreamer's registry, which can take seconds: here, not on the
+    // owner's thread.
+    if (!MediaPipeline::available())
+        return refuse("no player");
     GstElement *bin = gst_element_factory_make("playbin", nullptr);
     if (!bin)
         return refuse("no playbin");

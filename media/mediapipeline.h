@@ -83,6 +83,8 @@ public:
     // The latest picture of openFrames().
     QImage frame() const { return m_frame; }
 
+    // Starts GStreamer once (its registry is read, which can take seconds); the pipelines call it
+    // on their workers.
     static bool available();
 
 Q_SIGNALS:

@@ -169,7 +169,9 @@ int main(int argc, char **argv)
             }
             toOutcome.add((watch.read - watch.pressed) / 1e6);
             gaps.add(double(longestGap));
-            std::printf("%s: %s\n", qPrintable(QFileInfo(files.at(row)).fileName()),
+            std::printf("%s: %.1f ms, gap %lld ms: %s\n",
+                        qPrintable(QFileInfo(files.at(row)).fileName()),
+                        (watch.read - watch.pressed) / 1e6, longestGap,
                         qPrintable(status.mid(status.indexOf(QStringLiteral("大小")))));
             QTest::qWait(150);
         }
