@@ -96,15 +96,13 @@ void Assembly::buildLists()
     m_folderList = new FolderList(*m_list2, *m_list2Selection, m_prompter, this);
     m_fileEvents = new FileListEvents(m_state, *browse, *m_window->status(), *m_folderList,
                                       *m_list2, m_prompter, this);
-    m_fileEvents->openViewer = [this](const QString &p) { openViewer(p); };
+    connect(m_fileEvents, &FileListEvents::viewerRequested, this, &Assembly::openViewer);
 
-    m_lists->previewFile = [this](const QString &p) { m_fileEvents->preview(p); };
-    m_lists->openInViewer = [this](const QString &p) { openViewer(p); };
-    m_lists->showStatus = [this](const QString &t) { m_window->status()->setText(t); };
-    m_lists->popupEditMenu = [this](const QPoint &g) {
-        m_window->popup(QStringLiteral("popEdit"))->popup(g);
-    };
-    m_folderList->previewFile = [this](const QString &p) { m_fileEvents->preview(p); };
+    connect(m_lists, &WallpaperLists::previewRequested, m_fileEvents, &FileListEvents::preview);
+    connect(m_lists, &WallpaperLists::viewerRequested, this, &Assembly::openViewer);
+    connect(m_lists, &WallpaperLists::statusChanged, m_window->status(), &QLabel::setText);
+    connect(m_lists, &WallpaperLists::editMenuRequested, this, &Assembly::popUpEditMenu);
+    connect(m_folderList, &FolderList::previewRequested, m_fileEvents, &FileListEvents::preview);
     list1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list1, &QListView::clicked, m_lists, &WallpaperLists::rowClicked);
     connect(list1, &QListView::doubleClicked, m_lists, &WallpaperLists::rowDoubleClicked);
@@ -198,8 +196,9 @@ void Assembly::buildSearch()
 {
     // The batch window is the size filter's progress window.
     m_search = new SearchLauncher(m_prompter, this);
-    m_search->addToWallpaperList = [this](const QStringList &paths) { m_lists->addToList(paths); };
-    m_search->showMainWindow = [this] { m_commands->dispatch(QStringLiteral("miSet")); };
+    connect(m_search, &SearchLauncher::addToWallpaperListRequested, m_lists,
+            qOverload<const QStringList &>(&WallpaperLists::addToList));
+    connect(m_search, &SearchLauncher::mainWindowRequested, this, &Assembly::showMainWindow);
     m_searchProgress = std::make_unique<BatchProgress>(*m_batchWindow);
     m_search->setProgressWindow(m_searchProgress.get());
 }
@@ -209,17 +208,29 @@ void Assembly::wireWindow()
     connect(m_window, &MainWindow::toolClicked, m_commands, &MainCommands::dispatch);
     connect(m_window, &MainWindow::pageChanged, m_commands, &MainCommands::changePage);
     connect(m_window, &MainWindow::closeRequested, m_window, &QWidget::hide);
-    ImageBox *box = m_window->browsePanel()->imageBox();
-    connect(box, &ImageBox::doubleClicked, this, [this, box] {
-        if (box->hasPicture())
-            openViewer(QString());
-    });
-    connect(m_tray, &TrayIcon::windowRequested, m_commands,
-            [this] { m_commands->dispatch(QStringLiteral("miSet")); });
+    connect(m_window->browsePanel()->imageBox(), &ImageBox::doubleClicked, this,
+            &Assembly::viewPreviewPicture);
+    connect(m_tray, &TrayIcon::windowRequested, this, &Assembly::showMainWindow);
     connect(m_commands, &MainCommands::exitRequested, m_lifecycle, &Lifecycle::confirmExit);
 }
 
 void Assembly::openViewer(const QString &path)
 {
     m_viewer->openFromMain(path);
+}
+
+void Assembly::viewPreviewPicture()
+{
+    if (m_window->browsePanel()->imageBox()->hasPicture())
+        openViewer(QString());
+}
+
+void Assembly::showMainWindow()
+{
+    m_commands->dispatch(QStringLiteral("miSet"));
+}
+
+void Assembly::popUpEditMenu(const QPoint &globalPos)
+{
+    m_window->popup(QStringLiteral("popEdit"))->popup(globalPos);
 }

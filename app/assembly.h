@@ -19,6 +19,7 @@ class MovieTimer;
 class PicView;
 class Prompter;
 class QItemSelectionModel;
+class QPoint;
 class QStringListModel;
 class QuillonLibrary;
 class SearchLauncher;
@@ -53,7 +54,14 @@ private:
     void buildBatch();
     void buildSearch();
     void wireWindow();
+    // Opens the viewer on a file, or on the preview's picture for an empty path.
     void openViewer(const QString &path);
+    // A double click on the preview's picture.
+    void viewPreviewPicture();
+    // The main window comes back ("miSet").
+    void showMainWindow();
+    // List1's edit menu, popped up where the right button was pressed.
+    void popUpEditMenu(const QPoint &globalPos);
 
     AppState &m_state;
     Prompter &m_prompter;

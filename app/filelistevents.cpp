@@ -83,8 +83,7 @@ void FileListEvents::doubleClicked(const QString &path, bool *cancel)
     const int row = int(m_folderRows.stringList().indexOf(path));
     m_state.viewerIndex = qint16(qMax(row, 0));
     m_state.pictureModified = false;
-    if (openViewer)
-        openViewer(path);
+    Q_EMIT viewerRequested(path);
 }
 
 void FileListEvents::folderChanged()

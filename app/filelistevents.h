@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 struct AppState;
 class BrowsePanel;
@@ -35,8 +34,9 @@ public:
     // Files the viewer shows: a double click on one opens the viewer instead of the file.
     static bool isViewable(const QString &path);
 
-    // Opens the viewer on a file, or on the preview's picture for an empty path.
-    std::function<void(const QString &path)> openViewer;
+Q_SIGNALS:
+    // A double click asks for the viewer on a file.
+    void viewerRequested(const QString &path);
 
 private:
     void selectionChanged(const QString &path);

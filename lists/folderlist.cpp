@@ -59,6 +59,5 @@ void FolderList::step(int offset, const QString &failure)
         return;
     }
     setSelectedRow(row);
-    if (previewFile)
-        previewFile(text(row));
+    Q_EMIT previewRequested(text(row));
 }

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QStringList>
 #include <QStringListModel>
-#include <functional>
 
 class Prompter;
 
@@ -32,11 +31,12 @@ public:
     void selectNext();
     void selectPrevious();
 
-    // Shows a file in the main window's preview.
-    std::function<void(const QString &path)> previewFile;
-
     static QString endMessage() { return QStringLiteral("到达文件列表尾！"); }
     static QString startMessage() { return QStringLiteral("到达文件列表头！"); }
+
+Q_SIGNALS:
+    // Shows a file in the main window's preview.
+    void previewRequested(const QString &path);
 
 private:
     void step(int offset, const QString &failure);

@@ -231,24 +231,21 @@ void WallpaperLists::rowClicked()
     if (selected.size() == 1) {
         const int row = selected.first().row();
         m_state.viewerIndex = qint16(row);
-        if (previewFile)
-            previewFile(rowText(row));
-    } else if (showStatus) {
-        showStatus(QStringLiteral("选中了%1个项目").arg(selected.size()));
+        Q_EMIT previewRequested(rowText(row));
+    } else {
+        Q_EMIT statusChanged(QStringLiteral("选中了%1个项目").arg(selected.size()));
     }
 }
 
 void WallpaperLists::rowDoubleClicked()
 {
     m_state.viewerFromFileList = false;
-    if (openInViewer)
-        openInViewer(rowText(focusedRow()));
+    Q_EMIT viewerRequested(rowText(focusedRow()));
 }
 
 void WallpaperLists::rightPressed(const QPoint &globalPos)
 {
-    if (popupEditMenu)
-        popupEditMenu(globalPos);
+    Q_EMIT editMenuRequested(globalPos);
 }
 
 void WallpaperLists::saveCurrentFileAs(const QString &fileListSelection)

@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
-#include <functional>
 
 struct AppState;
 class Prompter;
@@ -67,12 +66,6 @@ public:
     bool hasPendingRefusals() const;
     bool refusalTimerActive() const { return m_refusalTimer.isActive(); }
 
-    // Window actions, wired by the main window.
-    std::function<void(const QString &path)> previewFile;  // preview in the main window
-    std::function<void(const QString &path)> openInViewer; // open, show and lay out the viewer
-    std::function<void(const QString &text)> showStatus;   // the status line
-    std::function<void(const QPoint &globalPos)> popupEditMenu;
-
     static constexpr int MaxRows = 32767; // the stored count is a signed 16-bit number
 
     static QString listEndMessage() { return QStringLiteral("到达列表尾！"); }
@@ -88,6 +81,13 @@ public:
     static QString createdMessage() { return QStringLiteral("创建成功！"); }
     static QString readFailedMessage() { return QStringLiteral("读取失败！"); }
     static QString listFileFilter();
+
+Q_SIGNALS:
+    // Window actions, wired by the program's assembly.
+    void previewRequested(const QString &path); // preview in the main window
+    void viewerRequested(const QString &path);  // open, show and lay out the viewer
+    void statusChanged(const QString &text);    // the status line
+    void editMenuRequested(const QPoint &globalPos);
 
 private:
     int focusedRow() const;

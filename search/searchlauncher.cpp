@@ -29,14 +29,9 @@ void SearchLauncher::show()
     if (!m_window) {
         m_window = new SearchWindow(m_prompter, m_limits);
         m_window->setProgressWindow(m_progress);
-        m_window->addToWallpaperList = [this](const QStringList &paths) {
-            if (addToWallpaperList)
-                addToWallpaperList(paths);
-        };
-        connect(m_window, &SearchWindow::unloaded, this, [this] {
-            if (showMainWindow)
-                showMainWindow();
-        });
+        connect(m_window, &SearchWindow::addToWallpaperListRequested, this,
+                &SearchLauncher::addToWallpaperListRequested);
+        connect(m_window, &SearchWindow::unloaded, this, &SearchLauncher::mainWindowRequested);
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             m_window->move(screen->availableGeometry().center() - m_window->rect().center());
     }

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <functional>
 
 class FilterProgress;
 class Prompter;
@@ -32,10 +31,11 @@ public:
     // null for the search's own one. It must outlive its use.
     void setProgressWindow(FilterProgress *progress);
 
-    // The add rule of the current wallpaper list, for "将文件加入壁纸列表".
-    std::function<void(const QStringList &paths)> addToWallpaperList;
-    // Run when "关闭" has unloaded the window.
-    std::function<void()> showMainWindow;
+Q_SIGNALS:
+    // "将文件加入壁纸列表": for the add rule of the current wallpaper list.
+    void addToWallpaperListRequested(const QStringList &paths);
+    // "关闭" has unloaded the window.
+    void mainWindowRequested();
 
 private:
     Prompter &m_prompter;

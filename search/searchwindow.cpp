@@ -162,8 +162,8 @@ void SearchWindow::buildMenus()
         {QStringLiteral("Addin"),
          [this] {
              const QStringList paths = m_results.selectedPaths();
-             if (!paths.isEmpty() && addToWallpaperList)
-                 addToWallpaperList(paths);
+             if (!paths.isEmpty())
+                 Q_EMIT addToWallpaperListRequested(paths);
          }},
         {QStringLiteral("MunStart"), [this] { search(); }},
         {QStringLiteral("MunClose"), [this] { unload(); }},

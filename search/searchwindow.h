@@ -75,13 +75,12 @@ public:
     // The "关闭" command: the window goes away with its texts and results.
     void unload();
 
-    // Adds paths to the current wallpaper list through its add rule.
-    std::function<void(const QStringList &paths)> addToWallpaperList;
-
     static QString caption() { return QStringLiteral("搜索"); }
     static QString promptText() { return QStringLiteral("请填写要搜索的文件名如：*.jpg 或*.bmp"); }
 
 Q_SIGNALS:
+    // "将文件加入壁纸列表": the selected results go to the current wallpaper list's add rule.
+    void addToWallpaperListRequested(const QStringList &paths);
     // After "关闭": the main window shows again.
     void unloaded();
 

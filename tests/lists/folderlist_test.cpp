@@ -38,7 +38,8 @@ QStringList folderOf(int n)
 TEST_P(FolderListStepTest, SelectsAndPreviewsTheNeighbourOrReportsTheEnd)
 {
     const FolderStepCase c = GetParam();
-    list.previewFile = [this](const QString &p) { previews << p; };
+    QObject::connect(&list, &FolderList::previewRequested,
+                     [this](const QString &p) { previews << p; });
     list.refill(folderOf(c.rowCount));
     if (c.selected < 0)
         selection.clear();

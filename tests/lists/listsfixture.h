@@ -26,8 +26,10 @@ protected:
 
     ListsFixture()
     {
-        lists.previewFile = [this](const QString &p) { previews << p; };
-        lists.showStatus = [this](const QString &s) { statuses << s; };
+        QObject::connect(&lists, &WallpaperLists::previewRequested,
+                         [this](const QString &p) { previews << p; });
+        QObject::connect(&lists, &WallpaperLists::statusChanged,
+                         [this](const QString &s) { statuses << s; });
     }
 
     QStringList rows() const { return list1.stringList(); }

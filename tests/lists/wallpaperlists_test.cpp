@@ -278,7 +278,8 @@ TEST_F(WallpaperListsTest, ClickPreviewsOneRowOrCountsSeveral)
 TEST_F(WallpaperListsTest, DoubleClickOpensTheFocusedRowInTheViewer)
 {
     QStringList opened;
-    lists.openInViewer = [&](const QString &p) { opened << p; };
+    QObject::connect(&lists, &WallpaperLists::viewerRequested,
+                     [&](const QString &p) { opened << p; });
     lists.replaceWith({"/a.jpg", "/b.jpg"});
     state.viewerFromFileList = true;
     select({1}, 1);

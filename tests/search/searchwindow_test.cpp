@@ -77,7 +77,7 @@ protected:
 
     void SetUp() override
     {
-        launcher.showMainWindow = [this] { ++mainShown; };
+        QObject::connect(&launcher, &SearchLauncher::mainWindowRequested, [this] { ++mainShown; });
         launcher.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w()));
     }
@@ -256,7 +256,8 @@ TEST_F(SearchWindowTest, ResultCommandsRemoveSelectAndAddThroughTheAddRule)
     QStringListModel list1;
     QItemSelectionModel list1Selection(&list1);
     WallpaperLists lists(state, list1, list1Selection, prompter);
-    launcher.addToWallpaperList = [&](const QStringList &p) { lists.addToList(p); };
+    QObject::connect(&launcher, &SearchLauncher::addToWallpaperListRequested, &lists,
+                     qOverload<const QStringList &>(&WallpaperLists::addToList));
 
     for (int r : {0, 1, 2})
         w()->results().selection().select(w()->results().model().index(r, 0),
