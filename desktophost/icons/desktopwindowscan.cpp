@@ -37,6 +37,30 @@ std::vector<xcb_window_t> windowList(xcb_connection_t *c, xcb_window_t root, xcb
 
 } // namespace
 
+QByteArray DesktopWindowScan::xsettings()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return {};
+    // The first X screen's: the one every desktop of these years runs on.
+    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
+        c, xcb_get_selection_owner(c, atom(c, "_XSETTINGS_S0")), nullptr);
+    const xcb_window_t window = owner ? owner->owner : xcb_window_t(XCB_NONE);
+    std::free(owner);
+    if (window == XCB_NONE)
+        return {};
+    const xcb_atom_t settings = atom(c, "_XSETTINGS_SETTINGS");
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, settings, settings, 0, 1 << 20), nullptr);
+    QByteArray bytes;
+    if (reply && reply->format == 8)
+        bytes = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
+    std::free(reply);
+    return bytes;
+}
+
 DesktopWindowScan::Result DesktopWindowScan::scan(const QList<quintptr> &ownWindows)
 {
     Result result;

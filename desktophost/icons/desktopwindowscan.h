@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QStringList>
 
@@ -19,6 +20,8 @@ public:
     };
 
     static Result scan(const QList<quintptr> &ownWindows);
+    // The desktop's XSETTINGS as published by its settings daemon; empty when none runs.
+    static QByteArray xsettings();
 };
 
 } // namespace velisto::desktophost

@@ -70,6 +70,35 @@ int drawnPixels(const QImage &shot, QRect area, QColor page)
     return count;
 }
 
+// A settings daemon publishing the desktop's font over XSETTINGS (little endian, one string).
+void publishFont(xcb_connection_t *c, const QByteArray &font)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t w = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, -10, -10, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    QByteArray blob("\0\0\0\0", 4);
+    const auto u32 = [&](quint32 v) { blob.append(reinterpret_cast<const char *>(&v), 4); };
+    const QByteArray name = "Gtk/FontName";
+    u32(1); // serial
+    u32(1); // one setting
+    blob.append('\1');
+    blob.append('\0');
+    const quint16 nameLength = quint16(name.size());
+    blob.append(reinterpret_cast<const char *>(&nameLength), 2);
+    blob.append(name);
+    u32(0); // last change
+    u32(quint32(font.size()));
+    blob.append(font);
+    while (blob.size() % 4)
+        blob.append('\0');
+    const xcb_atom_t settings = atom(c, "_XSETTINGS_SETTINGS");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, settings, settings, 8, uint32_t(blob.size()),
+                        blob.constData());
+    xcb_set_selection_owner(c, w, atom(c, "_XSETTINGS_S0"), XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
 bool xdotool(const QStringList &arguments)
 {
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
@@ -289,6 +318,31 @@ TEST_F(DesktopIconsHostTest, EmptySpotMenuMakesANewFolder)
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
     EXPECT_TRUE(HostSession::waitUntil(
         [&] { return QFileInfo(m_desk + QStringLiteral("/projects")).isDir(); }, 5000));
+}
+
+// The names are written in the desktop's font, which its settings daemon publishes: a large one
+// takes the name below its usual line.
+TEST_F(DesktopIconsHostTest, NamesInTheDesktopsFont)
+{
+    const QRect belowOneLine(12, 86, 88, 18);
+    const auto nameReaches = [&](bool reaches) {
+        return m_s.waitForScreen(
+            [&](const QImage &shot) {
+                return HostSession::near(shot.pixelColor(600, 400), Green) &&
+                       drawnPixels(shot, FirstIcon, Green) > 200 &&
+                       (drawnPixels(shot, belowOneLine, Green) > 20) == reaches;
+            },
+            5000);
+    };
+    makeDesktopWindow(m_s.x(), m_s.screenSize(), QByteArray("pcmanfm\0Pcmanfm\0", 16));
+    showPage();
+    ASSERT_TRUE(waitForIcon(FirstIcon, true));
+    EXPECT_TRUE(nameReaches(false)) << "the usual font";
+    m_s.stopHost();
+
+    publishFont(m_s.x(), "Sans Bold 26");
+    ASSERT_TRUE(m_s.startHost());
+    EXPECT_TRUE(nameReaches(true)) << "not the desktop's font";
 }
 
 // The real pcmanfm drawing its desktop: the host's page goes over its window with the icons.

@@ -3,15 +3,18 @@
 #include "desktophost/icons/desktopiconprovider.h"
 #include "desktophost/icons/iconpositions.h"
 #include "desktophost/icons/iconprogram.h"
+#include "desktophost/icons/xsettings.h"
 #include "tests/support/privatehome.h"
 
 #include "browse/thumbnailcache.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 // The desktop icons' logic: which program draws icons, launchers read as the desktops read them,
@@ -24,6 +27,7 @@ using velisto::desktophost::DesktopFileActions;
 using velisto::desktophost::DesktopIconProvider;
 using velisto::desktophost::IconPositions;
 using velisto::desktophost::IconProgram;
+using velisto::desktophost::XSettings;
 using Kind = IconProgram::Kind;
 
 TEST(IconProgram, DesktopWindowsOfOtherClientsTellTheProgram)
@@ -267,6 +271,100 @@ TEST(DesktopIconProvider, PictureThumbnailsComeFromAndGoToTheSharedCache)
     EXPECT_EQ(DesktopIconProvider::thumbnailOf(picture).pixelColor(10, 10), QColor(Qt::blue));
     EXPECT_TRUE(
         DesktopIconProvider::thumbnailOf(home.path() + QStringLiteral("/none.png")).isNull());
+}
+
+// The _XSETTINGS_SETTINGS bytes a settings daemon writes, in either byte order.
+QByteArray xsettingsBlob(bool bigEndian)
+{
+    QByteArray out;
+    const auto u16 = [&](quint16 v) {
+        char b[2];
+        bigEndian ? qToBigEndian(v, b) : qToLittleEndian(v, b);
+        out.append(b, 2);
+    };
+    const auto u32 = [&](quint32 v) {
+        char b[4];
+        bigEndian ? qToBigEndian(v, b) : qToLittleEndian(v, b);
+        out.append(b, 4);
+    };
+    const auto pad = [&] {
+        while (out.size() % 4)
+            out.append('\0');
+    };
+    const auto head = [&](char type, const QByteArray &name) {
+        out.append(type);
+        out.append('\0');
+        u16(quint16(name.size()));
+        out.append(name);
+        pad();
+        u32(7); // last change
+    };
+    out.append(bigEndian ? '\1' : '\0');
+    out.append(3, '\0');
+    u32(42); // serial
+    u32(3);
+    head(1, "Gtk/FontName");
+    const QByteArray font = "Noto Sans CJK SC Bold 11";
+    u32(quint32(font.size()));
+    out.append(font);
+    pad();
+    head(0, "Net/DoubleClickTime");
+    u32(400);
+    head(2, "Gtk/Color");
+    for (quint16 v : {quint16(0xffff), quint16(0), quint16(0x8080), quint16(0xffff)})
+        u16(v); // red, blue, green, alpha
+    return out;
+}
+
+TEST(XSettings, DaemonsSettingsInEitherByteOrder)
+{
+    for (bool big : {false, true}) {
+        const QHash<QString, QVariant> settings = XSettings::parse(xsettingsBlob(big));
+        EXPECT_EQ(settings.value(QStringLiteral("Gtk/FontName")).toString(),
+                  QStringLiteral("Noto Sans CJK SC Bold 11"))
+            << big;
+        EXPECT_EQ(settings.value(QStringLiteral("Net/DoubleClickTime")).toInt(), 400) << big;
+        EXPECT_EQ(settings.value(QStringLiteral("Gtk/Color")).value<QColor>(),
+                  QColor::fromRgba64(0xffff, 0x8080, 0, 0xffff))
+            << big;
+    }
+    // Cut anywhere, the bytes give nothing rather than half a setting.
+    const QByteArray whole = xsettingsBlob(false);
+    for (qsizetype n = 0; n < whole.size(); n += 3)
+        EXPECT_TRUE(XSettings::parse(whole.left(n)).isEmpty()) << n;
+}
+
+TEST(XSettings, PangoFontDescriptions)
+{
+    QFont fallback(QStringLiteral("Fallback"), 9);
+    struct Case {
+        const char *description;
+        QStringList families;
+        double points;
+        bool bold;
+        bool italic;
+    };
+    const QList<Case> cases = {
+        {"Sans 10", {QStringLiteral("Sans")}, 10, false, false},
+        {"Noto Sans CJK SC Bold 11", {QStringLiteral("Noto Sans CJK SC")}, 11, true, false},
+        {"Cantarell Italic 10.5", {QStringLiteral("Cantarell")}, 10.5, false, true},
+        {"DejaVu Sans, Sans 12",
+         {QStringLiteral("DejaVu Sans"), QStringLiteral("Sans")},
+         12,
+         false,
+         false},
+        {"Monospace", {QStringLiteral("Monospace")}, 9, false, false},
+        {"", {QStringLiteral("Fallback")}, 9, false, false},
+    };
+    for (const Case &c : cases) {
+        const QFont font = XSettings::font(QString::fromUtf8(c.description), fallback);
+        EXPECT_EQ(font.families().isEmpty() ? QStringList{font.family()} : font.families(),
+                  c.families)
+            << c.description;
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), c.points) << c.description;
+        EXPECT_EQ(font.bold(), c.bold) << c.description;
+        EXPECT_EQ(font.italic(), c.italic) << c.description;
+    }
 }
 
 } // namespace
