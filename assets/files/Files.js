@@ -6,7 +6,8 @@
 // Cost: between two changes nothing runs but one timer. Two picture layers are reused for ever.
 // Transitions of one shape animate a clip path, the blend animates opacity: Chromium runs those
 // without script. Transitions of many parts draw, frame by frame, only what newly turns new onto
-// a canvas that holds memory just while they run.
+// a canvas that holds memory just while they run; those whose parts repeat over the area (the
+// checkerboards, the dissolve) wipe the old picture away through one small repeating tile.
 (function() {
 "use strict";
 
@@ -24,7 +25,7 @@ var shown = -1;     // index into layers, -1 while nothing is shown
 var shownFile = -1; // index into s.files of the picture on screen
 var canvas = null;  // transition surface, shown only while a transition runs
 var frame = null;   // the new picture as the area shows it, off screen
-var opened = null;  // the dissolve's mask, kept for the next dissolve
+var tile = null;    // the repeating mask of the checkerboards and the dissolve
 var box = {left : 0, top : 0, width : 1, height : 1};
 var timer = 0;
 var busy = false; // a change (load or transition) is under way
@@ -325,7 +326,7 @@ function show(layer, index, first)
     }
     notify("start", effect, index);
     if (canvasEffect(effect))
-        reveal(effect, layer, finish);
+        reveal(effect, from, layer, finish);
     else
         animate(effect, from, layer, finish);
 }
@@ -473,26 +474,6 @@ function effectPainter(effect, W, H, copy, ctx, frame)
             }
         };
     };
-    // Every other row starts half a square on, so half way the area is a checkerboard;
-    // each square fills along the direction of the effect.
-    var checker = function(across) {
-        var cell = Math.max(8, Math.ceil(Math.min(W, H) / 8));
-        var L = across ? W : H, M = across ? H : W;
-        return function(p0, p1) {
-            var a = span(p0, 2 * cell), b = span(p1, 2 * cell);
-            for (var r = 0; r * cell < M; ++r) {
-                for (var x = r & 1 ? -cell : 0; x < L; x += 2 * cell) {
-                    var from = Math.max(x + a, 0), to = Math.min(x + b, L);
-                    if (to <= from)
-                        continue;
-                    if (across)
-                        copy(from, r * cell, to - from, cell);
-                    else
-                        copy(r * cell, from, cell, to - from);
-                }
-            }
-        };
-    };
     // Blocks turn new diagonal by diagonal away from one corner: a stepped diagonal edge.
     var strips = function(fromRight, fromBottom) {
         var size = Math.max(8, Math.ceil(Math.min(W, H) / 24));
@@ -522,46 +503,11 @@ function effectPainter(effect, W, H, copy, ctx, frame)
             }
         };
     };
-    // Pixel by pixel in a random order, through a 256 x 256 pattern of random ranks repeated
-    // over the area. Each frame opens the pixels whose turn has come in one kept mask of the
-    // area's size, puts the mask on the canvas and lays the new picture through it: in software
-    // that runs at nearly twice the frame rate of drawing a small mask tile by tile. Nothing of
-    // the area's size is allocated per change, which would pile up for the collector.
-    var dissolve = function() {
-        var side = 256, count = side * side;
-        var order = shuffled(count);
-        if (!opened || opened.width != W || opened.height != H)
-            opened = ctx.createImageData(W, H);
-        var alpha = opened.data;
-        alpha.fill(0);
-        var done = 0;
-        return function(p0, p1) {
-            var target = p1 >= 1 ? count : round(p1 * count);
-            for (; done < target; ++done) {
-                var rank = order[done], mx = rank % side;
-                for (var y = (rank - mx) / side; y < H; y += side)
-                    for (var i = (y * W + mx) * 4 + 3, end = (y + 1) * W * 4; i < end;
-                         i += side * 4)
-                        alpha[i] = 255;
-            }
-            ctx.putImageData(opened, 0, 0);
-            ctx.globalCompositeOperation = "source-in";
-            ctx.drawImage(frame, 0, 0);
-            ctx.globalCompositeOperation = "source-over";
-        };
-    };
-
     switch (effect) {
     case 8: // vertical blinds
         return blinds(true);
     case 9: // horizontal blinds
         return blinds(false);
-    case 10: // checkerboard across
-        return checker(true);
-    case 11: // checkerboard down
-        return checker(false);
-    case 12: // random dissolve
-        return dissolve();
     case 17: // strips left down: from the top right corner
         return strips(true, false);
     case 18: // strips left up: from the bottom right corner
@@ -578,18 +524,116 @@ function effectPainter(effect, W, H, copy, ctx, frame)
     return null;
 }
 
-function reveal(effect, layer, done)
+// Effects whose new parts repeat over the area in one small tile: the old picture lies on the
+// canvas above the new one and each frame wipes out of it, in one pass over the area, the
+// tile's parts turned new so far. Returns update(p), which brings the tile to progress p.
+function tilePainter(effect, W, H)
+{
+    var round = Math.round;
+    if (!tile)
+        tile = document.createElement("canvas");
+    if (effect === 12) {
+        // Pixel by pixel in a random order, through a 256 x 256 pattern of random ranks
+        // repeated over the area.
+        var side = 256, count = side * side;
+        tile.width = side;
+        tile.height = side;
+        var t = tile.getContext("2d");
+        var mask = t.createImageData(side, side);
+        var alpha = mask.data;
+        var order = shuffled(count);
+        var done = 0;
+        return function(p) {
+            var target = p >= 1 ? count : round(p * count);
+            if (target <= done)
+                return false;
+            for (; done < target; ++done)
+                alpha[order[done] * 4 + 3] = 255;
+            t.putImageData(mask, 0, 0);
+            return true;
+        };
+    }
+    // The checkerboards: every other row starts half a square on, so half way the area is a
+    // checkerboard; each square fills along the direction of the effect. The tile is two
+    // squares by two.
+    var across = effect === 10;
+    var cell = Math.max(8, Math.ceil(Math.min(W, H) / 8));
+    tile.width = 2 * cell;
+    tile.height = 2 * cell;
+    var c = tile.getContext("2d");
+    c.fillStyle = "#000";
+    var last = 0;
+    var strip = function(row, from, to) {
+        from = Math.max(from, 0);
+        to = Math.min(to, 2 * cell);
+        if (to <= from)
+            return;
+        if (across)
+            c.fillRect(from, row * cell, to - from, cell);
+        else
+            c.fillRect(row * cell, from, cell, to - from);
+    };
+    return function(p) {
+        var b = p >= 1 ? 2 * cell : round(p * 2 * cell);
+        if (b <= last)
+            return false;
+        strip(0, last, b);
+        // The next row starts half a square on.
+        strip(1, last + cell, b + cell);
+        strip(1, last - cell, b - cell);
+        last = b;
+        return true;
+    };
+}
+
+// The old picture on the canvas, the new one visible below it; the tile's new parts wiped out
+// of the old frame by frame.
+function wipe(effect, from, layer, ctx, W, H, done)
+{
+    ctx.globalCompositeOperation = "source-over";
+    drawFrame(ctx, from, W, H);
+    ctx.globalCompositeOperation = "destination-out";
+    canvas.style.visibility = "visible";
+    layer.style.visibility = "visible";
+    layer.style.zIndex = "2";
+    var update = tilePainter(effect, W, H);
+    var begin = performance.now();
+    var step = guard(function(now) {
+        var p = Math.min(1, Math.max(0, (now - begin) / s.filterMs));
+        if (update(p)) {
+            ctx.fillStyle = ctx.createPattern(tile, "repeat");
+            ctx.fillRect(0, 0, W, H);
+        }
+        if (p < 1) {
+            requestAnimationFrame(step);
+            return;
+        }
+        ctx.globalCompositeOperation = "source-over";
+        done();
+        canvas.style.visibility = "hidden";
+    });
+    requestAnimationFrame(step);
+}
+
+function tileEffect(effect)
+{
+    return effect === 10 || effect === 11 || effect === 12;
+}
+
+function reveal(effect, from, layer, done)
 {
     var W = box.width, H = box.height;
     // Both surfaces stay from one transition to the next: made anew each time, their memory
     // was given back more slowly than the changes came.
-    if (!frame)
-        frame = document.createElement("canvas");
-    if (frame.width != W || frame.height != H) {
-        frame.width = W;
-        frame.height = H;
+    if (!tileEffect(effect)) {
+        if (!frame)
+            frame = document.createElement("canvas");
+        if (frame.width != W || frame.height != H) {
+            frame.width = W;
+            frame.height = H;
+        }
+        drawFrame(frame.getContext("2d"), layer, W, H);
     }
-    drawFrame(frame.getContext("2d"), layer, W, H);
     if (!canvas) {
         canvas = document.createElement("canvas");
         var st = canvas.style;
@@ -610,9 +654,13 @@ function reveal(effect, layer, done)
         ctx.globalCompositeOperation = "source-over";
         ctx.clearRect(0, 0, W, H);
     }
-    canvas.style.visibility = "visible";
     // Same-size copies: no filtering, a plain blit.
     ctx.imageSmoothingEnabled = false;
+    if (tileEffect(effect)) {
+        wipe(effect, from, layer, ctx, W, H, done);
+        return;
+    }
+    canvas.style.visibility = "visible";
     var copy = function(x, y, w, h) {
         if (x < 0) {
             w += x;
