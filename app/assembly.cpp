@@ -4,6 +4,7 @@
 #include "lifecycle.h"
 #include "maincommands.h"
 #include "mainwindow.h"
+#include "movietimersources.h"
 #include "programoptionspanel.h"
 #include "trayicon.h"
 
@@ -55,12 +56,9 @@ Assembly::Assembly(AppState &state, Prompter &prompter, QObject *parent)
                                   {*m_window, *m_lists, *m_folderList, *m_fileEvents, *m_applier,
                                    *m_batch, *m_search, *m_tray},
                                   this);
-    ActiveWallpaperPanel *page = m_window->activeWallpaperPanel();
-    m_movieTimer =
-        new MovieTimer({[page] { return page->movieIntervalInForce(); },
-                        [page] { return page->scheme(); }, [this] { return m_state.appliedMode; },
-                        [this](ListKind list) { m_commands->applyWallpaper(list); }},
-                       this);
+    m_movieTimerSources = std::make_unique<MovieTimerSources>(*m_window->activeWallpaperPanel(),
+                                                              m_state, *m_commands);
+    m_movieTimer = new MovieTimer(*m_movieTimerSources, this);
     m_lifecycle = new Lifecycle(m_state, m_prompter,
                                 {*m_window, *m_lists, *m_commands, *m_movieTimer, *m_tray}, this);
     wireWindow();
@@ -119,14 +117,13 @@ void Assembly::buildDesktop()
     m_desktop = std::make_unique<DesktopWallpaper>(*m_runner, m_prompter);
     m_quillon = std::make_unique<QuillonLibrary>(m_state.appDir);
     m_applier = std::make_unique<WallpaperApplier>(m_state, m_prompter, *m_desktop, *m_quillon);
+    connect(m_applier.get(), &WallpaperApplier::aboutToApply, m_lists,
+            &WallpaperLists::purgeRejected);
+    connect(m_applier.get(), &WallpaperApplier::staticPictureLoading, this,
+            &Assembly::hidePreviewPicture);
+    connect(m_applier.get(), &WallpaperApplier::staticPictureLoaded, this,
+            &Assembly::showPreviewPicture);
     BrowsePanel *browse = m_window->browsePanel();
-    ImageBox *box = browse->imageBox();
-    m_applier->purgeRejected = [this] { m_lists->purgeRejected(); };
-    m_applier->hideImageBox = [box] {
-        box->hide();
-        box->setSizingMode(ImageBox::NaturalSize);
-    };
-    m_applier->showInImageBox = [box](const QImage &p) { box->setPicture(p); };
 
     // The active-wallpaper page's buttons show their picture and play their music in the
     // preview.
@@ -223,6 +220,18 @@ void Assembly::viewPreviewPicture()
 {
     if (m_window->browsePanel()->imageBox()->hasPicture())
         openViewer(QString());
+}
+
+void Assembly::hidePreviewPicture()
+{
+    ImageBox *box = m_window->browsePanel()->imageBox();
+    box->hide();
+    box->setSizingMode(ImageBox::NaturalSize);
+}
+
+void Assembly::showPreviewPicture(const QImage &picture)
+{
+    m_window->browsePanel()->imageBox()->setPicture(picture);
 }
 
 void Assembly::showMainWindow()

@@ -16,8 +16,10 @@ class Lifecycle;
 class MainCommands;
 class MainWindow;
 class MovieTimer;
+class MovieTimerSources;
 class PicView;
 class Prompter;
+class QImage;
 class QItemSelectionModel;
 class QPoint;
 class QStringListModel;
@@ -58,6 +60,10 @@ private:
     void openViewer(const QString &path);
     // A double click on the preview's picture.
     void viewPreviewPicture();
+    // The preview's image box while a static picture goes on the desktop: hidden, then given
+    // the picture.
+    void hidePreviewPicture();
+    void showPreviewPicture(const QImage &picture);
     // The main window comes back ("miSet").
     void showMainWindow();
     // List1's edit menu, popped up where the right button was pressed.
@@ -83,6 +89,7 @@ private:
     std::unique_ptr<BatchProgress> m_searchProgress;
     TrayIcon *m_tray = nullptr;
     MainCommands *m_commands = nullptr;
+    std::unique_ptr<MovieTimerSources> m_movieTimerSources;
     MovieTimer *m_movieTimer = nullptr;
     Lifecycle *m_lifecycle = nullptr;
 };

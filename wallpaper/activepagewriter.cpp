@@ -49,7 +49,7 @@ std::optional<QByteArray> firstLine(const QString &path)
 } // namespace
 
 ActivePageWriter::ActivePageWriter(const AppState &state, Prompter &prompter)
-    : random(ClockRandom()), m_state(state), m_prompter(prompter)
+    : m_state(state), m_prompter(prompter)
 {
 }
 
@@ -165,7 +165,7 @@ ActivePageWriter::Result ActivePageWriter::write(const ActivePageSettings &setti
 
     const auto movieObject = [&](int regionFlag) {
         const QStringList &movies = m_state.movieList;
-        const float x = random();
+        const float x = m_random->draw();
         const qsizetype row = qBound<qsizetype>(0, qsizetype(std::floor(double(movies.size()) * x)),
                                                 movies.size() - 1);
         page.append(MovieObjectWriter::movieObject(settings, movies.at(row), m_state.movieBackColor,

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "activepagesettings.h"
+#include "clockrandom.h"
 
 #include <QString>
-#include <functional>
 
 struct AppState;
 class Prompter;
@@ -28,8 +28,9 @@ public:
     // The slideshow package beside the page, copied from the program folder at every write.
     QString packagePath() const;
 
-    // Draws x in [0, 1) for the movie pick; seeded from the clock unless a test sets it.
-    std::function<float()> random;
+    // Draws x in [0, 1) for the movie pick from this source, which outlives the writer;
+    // seeded from the clock unless it is set.
+    void setRandom(RandomDraw &random) { m_random = &random; }
 
     // The message shown for an empty needed list, empty for schemes that need none.
     static QString emptyListMessage(Scheme scheme, bool slidesEmpty, bool moviesEmpty);
@@ -40,4 +41,6 @@ public:
 private:
     const AppState &m_state;
     Prompter &m_prompter;
+    ClockRandom m_clockRandom;
+    RandomDraw *m_random = &m_clockRandom;
 };

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "randomdraw.h"
+
 #include <chrono>
 #include <random>
 
 // Numbers in [0, 1) at single precision from a generator seeded from the clock.
-class ClockRandom
+class ClockRandom : public RandomDraw
 {
 public:
     ClockRandom()
@@ -13,7 +15,7 @@ public:
     }
 
     // 24 random bits over 2^24: never 1, which floor(n * x) could not take.
-    float operator()() { return float(m_engine() >> 8) * (1.0f / 16777216.0f); }
+    float draw() override { return float(m_engine() >> 8) * (1.0f / 16777216.0f); }
 
 private:
     std::mt19937 m_engine;

@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-MovieTimer::MovieTimer(Sources sources, QObject *parent)
-    : QObject(parent), m_sources(std::move(sources))
+MovieTimer::MovieTimer(Sources &sources, QObject *parent) : QObject(parent), m_sources(sources)
 {
     connect(&m_timer, &QTimer::timeout, this, &MovieTimer::tick);
 }
@@ -35,8 +34,6 @@ void MovieTimer::tick()
 
 void MovieTimer::applyWhenDue()
 {
-    if (!m_sources.changeTime)
-        return;
     const std::optional<double> minutes = NumberText::parse(m_sources.changeTime());
     if (!minutes || *minutes <= 0)
         return;
@@ -47,11 +44,11 @@ void MovieTimer::applyWhenDue()
     if (!due)
         return;
     m_minutes = 0;
-    const ListKind list = m_sources.appliedMode ? m_sources.appliedMode() : ListKind::Static;
-    const Scheme scheme = m_sources.scheme ? m_sources.scheme() : Scheme::None;
+    const ListKind list = m_sources.appliedMode();
+    const Scheme scheme = m_sources.scheme();
     // Two schemes hold no movie: with them only an applied slideshow list is put on again.
     const bool movieless =
         scheme == Scheme::PictureWithSlideshowRegion || scheme == Scheme::Slideshow;
-    if ((list == ListKind::Slideshow || !movieless) && m_sources.apply)
+    if (list == ListKind::Slideshow || !movieless)
         m_sources.apply(list);
 }

@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include <chrono>
-#include <functional>
 
 // Re-applies the desktop every few minutes so that another movie of the movie list is drawn.
 // It counts seconds and minutes from the start of the main window; when the minutes reach the
@@ -19,14 +18,20 @@ class MovieTimer : public QObject
     Q_OBJECT
 public:
     // What the timer reads from the main window at each tick, and the apply it runs.
-    struct Sources {
-        std::function<QString()> changeTime; // minutes between changes as typed; 0: never
-        std::function<Scheme()> scheme;
-        std::function<ListKind()> appliedMode;
-        std::function<void(ListKind list)> apply; // puts a list on the desktop
+    class Sources
+    {
+    public:
+        virtual ~Sources() = default;
+        // Minutes between changes as typed; 0: never.
+        virtual QString changeTime() const = 0;
+        virtual Scheme scheme() const = 0;
+        virtual ListKind appliedMode() const = 0;
+        // Puts a list on the desktop.
+        virtual void apply(ListKind list) = 0;
     };
 
-    explicit MovieTimer(Sources sources, QObject *parent = nullptr);
+    // sources: outlives the timer.
+    explicit MovieTimer(Sources &sources, QObject *parent = nullptr);
 
     // Ticks once an interval: a second in the program, a few milliseconds in tests.
     void start(std::chrono::milliseconds interval = std::chrono::seconds(1));
@@ -42,7 +47,7 @@ public:
 private:
     void applyWhenDue();
 
-    Sources m_sources;
+    Sources &m_sources;
     QTimer m_timer;
     qint16 m_seconds = 0;
     qint16 m_minutes = 0;

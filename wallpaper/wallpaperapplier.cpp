@@ -15,9 +15,8 @@
 #include <QDir>
 
 WallpaperApplier::WallpaperApplier(AppState &state, Prompter &prompter, DesktopWallpaper &desktop,
-                                   QuillonLibrary &quillon)
-    : random(ClockRandom()), m_state(state), m_prompter(prompter), m_desktop(desktop),
-      m_quillon(quillon)
+                                   QuillonLibrary &quillon, QObject *parent)
+    : QObject(parent), m_state(state), m_prompter(prompter), m_desktop(desktop), m_quillon(quillon)
 {
 }
 
@@ -29,8 +28,7 @@ QString WallpaperApplier::bitmapPath() const
 void WallpaperApplier::applyWallpaper(ListKind list, bool inOrder, const ActivePageSettings &page)
 {
     m_state.appliedMode = list;
-    if (purgeRejected)
-        purgeRejected();
+    Q_EMIT aboutToApply();
     if (list == ListKind::Static)
         applyStatic(inOrder);
     else
@@ -42,9 +40,8 @@ void WallpaperApplier::applyStatic(bool inOrder)
     const QStringList &list = m_state.staticList;
     const int count = int(list.size());
     const int row =
-        StaticPick::row(inOrder, count, m_state.lastStaticIndex, inOrder ? 0.0f : random());
-    if (hideImageBox)
-        hideImageBox();
+        StaticPick::row(inOrder, count, m_state.lastStaticIndex, inOrder ? 0.0f : m_random->draw());
+    Q_EMIT staticPictureLoading();
 
     // Nothing on the desktop or in the state moves until the bitmap is complete on disk.
     if (row < 0 || row >= count) {
@@ -63,8 +60,7 @@ void WallpaperApplier::applyStatic(bool inOrder)
             m_state.lastStaticIndex = qint16(row);
         return;
     }
-    if (showInImageBox)
-        showInImageBox(picture);
+    Q_EMIT staticPictureLoaded(picture);
     QDir().mkpath(m_state.windowsDir);
     if (!BitmapFile::write(bitmapPath(), picture)) {
         m_prompter.message(openErrorMessage());
@@ -79,8 +75,8 @@ void WallpaperApplier::applyStatic(bool inOrder)
 void WallpaperApplier::applyPage(const ActivePageSettings &page)
 {
     ActivePageWriter writer(m_state, m_prompter);
-    // Drawn through ours, not a copy of it: a copy would replay the same draw every time.
-    writer.random = [this] { return random(); };
+    // Drawn from ours, not a copy of it: a copy would replay the same draw every time.
+    writer.setRandom(*m_random);
     if (writer.write(page) != ActivePageWriter::Result::Written)
         return;
     m_quillon.activeDeskTop(writer.pagePath());

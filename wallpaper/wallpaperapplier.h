@@ -1,12 +1,13 @@
 #pragma once
 
 #include "activepagesettings.h"
+#include "clockrandom.h"
 
 #include "core/listkind.h"
 
 #include <QImage>
+#include <QObject>
 #include <QString>
-#include <functional>
 
 struct AppState;
 class DesktopWallpaper;
@@ -15,11 +16,12 @@ class QuillonLibrary;
 
 // Puts one of the three lists on the desktop: a static picture as the desktop wallpaper, or
 // the slideshow and movie lists as the active page on the Active Desktop.
-class WallpaperApplier
+class WallpaperApplier : public QObject
 {
+    Q_OBJECT
 public:
     WallpaperApplier(AppState &state, Prompter &prompter, DesktopWallpaper &desktop,
-                     QuillonLibrary &quillon);
+                     QuillonLibrary &quillon, QObject *parent = nullptr);
 
     // inOrder: the static list goes in order rather than at random. page: the active page's
     // panel values (used by the slideshow and movie lists).
@@ -31,13 +33,17 @@ public:
     QString bitmapPath() const;
     static QString openErrorMessage() { return QStringLiteral("错误打开图像文件"); }
 
-    // Stores List1's rows, without refusal rows, into the list it shows; run before each apply.
-    std::function<void()> purgeRejected;
+    // Draws x in [0, 1) from this source, which outlives the applier; seeded from the clock
+    // unless it is set.
+    void setRandom(RandomDraw &random) { m_random = &random; }
+
+Q_SIGNALS:
+    // Before each apply: List1's rows, without refusal rows, are to be stored into the list it
+    // shows.
+    void aboutToApply();
     // The main image box: hidden while a static picture is applied, then given that picture.
-    std::function<void()> hideImageBox;
-    std::function<void(const QImage &)> showInImageBox;
-    // Draws x in [0, 1); seeded from the clock unless a test sets it.
-    std::function<float()> random;
+    void staticPictureLoading();
+    void staticPictureLoaded(const QImage &picture);
 
 private:
     void applyStatic(bool inOrder);
@@ -47,4 +53,6 @@ private:
     Prompter &m_prompter;
     DesktopWallpaper &m_desktop;
     QuillonLibrary &m_quillon;
+    ClockRandom m_clockRandom;
+    RandomDraw *m_random = &m_clockRandom;
 };

@@ -182,8 +182,8 @@ TEST(ActivePageWriterTest, GoldenPages)
         c.change(f);
         ScriptedPrompter prompter;
         ActivePageWriter writer(f.state, prompter);
-        const float x = c.x;
-        writer.random = [x] { return x; };
+        FixedDraw x(c.x);
+        writer.setRandom(x);
         EXPECT_EQ(writer.write(f.settings), c.result);
         EXPECT_EQ(prompter.messages(),
                   c.message.isEmpty() ? QStringList() : QStringList{c.message});
@@ -230,8 +230,8 @@ TEST(ActivePageWriterTest, MoviePickFollowsTheDraw)
         f.settings.scheme = Scheme::Movie;
         ScriptedPrompter prompter;
         ActivePageWriter writer(f.state, prompter);
-        const float x = d.x;
-        writer.random = [x] { return x; };
+        FixedDraw x(d.x);
+        writer.setRandom(x);
         ASSERT_EQ(writer.write(f.settings), Result::Written);
         EXPECT_TRUE(PageFixture::read(f.pagePath()).contains(d.movie)) << d.x;
     }
@@ -263,8 +263,9 @@ TEST(ActivePageWriterTest, SlideshowPackageLiesBesideThePage)
             ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
             stale.write("stale");
         }
-        if (!c.packageInProgramFolder)
+        if (!c.packageInProgramFolder) {
             ASSERT_TRUE(QFile::remove(f.state.appDir + "Files.js"));
+        }
         f.settings.scheme = c.scheme;
         ScriptedPrompter prompter;
         ActivePageWriter writer(f.state, prompter);

@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "wallpaper/activepagesettings.h"
+#include "wallpaper/randomdraw.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,4 +59,15 @@ struct PageFixture {
     QTemporaryDir root;
     AppState state;
     ActivePageSettings settings;
+};
+
+// Draws the same number every time.
+class FixedDraw : public RandomDraw
+{
+public:
+    explicit FixedDraw(float x) : m_x(x) {}
+    float draw() override { return m_x; }
+
+private:
+    float m_x;
 };

@@ -54,7 +54,7 @@ protected:
         m_quillon = std::make_unique<QuillonLibrary>(m_page.state.appDir);
         m_applier =
             std::make_unique<WallpaperApplier>(m_page.state, m_prompter, *m_desktop, *m_quillon);
-        m_applier->purgeRejected = [this] { ++m_purges; };
+        QObject::connect(m_applier.get(), &WallpaperApplier::aboutToApply, [this] { ++m_purges; });
     }
 
     QString picture(const char *name, QColor left, QColor right, const char *format = "JPG")
@@ -134,7 +134,8 @@ TEST_F(WallpaperApplierTest, RandomWithOneRowTakesItAndKeepsTheIndex)
     AppState &s = m_page.state;
     s.staticList = {picture("only.jpg", Qt::blue, Qt::blue)};
     s.lastStaticIndex = 5;
-    m_applier->random = [] { return 0.99999994f; };
+    FixedDraw last(0.99999994f);
+    m_applier->setRandom(last);
     m_applier->applyWallpaper(ListKind::Static, false, m_page.settings);
     EXPECT_TRUE(m_prompter.messages().isEmpty());
     EXPECT_EQ(s.lastStaticIndex, 5);
@@ -270,7 +271,11 @@ TEST_F(WallpaperApplierTest, EveryApplyDrawsTheMovieAgain)
 {
     m_page.settings.scheme = Scheme::Movie;
     // A generator that keeps its own state, as the clock-seeded one does.
-    m_applier->random = [n = 0]() mutable { return n++ % 2 ? 0.9f : 0.0f; };
+    struct Alternating : RandomDraw {
+        int n = 0;
+        float draw() override { return n++ % 2 ? 0.9f : 0.0f; }
+    } alternating;
+    m_applier->setRandom(alternating);
     const QString page = m_page.state.windowsDir + QStringLiteral("/System/wallpaper2.htm");
     for (const char *movie : {"C:/Movies/a.SWF", "C:/Movies/b.avi", "C:/Movies/a.SWF"}) {
         m_applier->applyWallpaper(ListKind::Movie, false, m_page.settings);

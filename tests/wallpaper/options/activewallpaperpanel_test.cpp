@@ -1,3 +1,4 @@
+#include "callbacksources.h"
 #include "mouse.h"
 
 #include "chrome/skinnedbutton.h"
@@ -258,8 +259,10 @@ TEST_F(PanelTest, BrowsedFilesWithALineBreakLeaveTheFieldAsItWas)
 TEST_F(PanelTest, TimerCountsWithTheIntervalInForceWhileItIsRetyped)
 {
     QList<ListKind> applied;
-    MovieTimer timer({[&] { return panel.movieIntervalInForce(); }, [&] { return panel.scheme(); },
-                      [] { return ListKind::Slideshow; }, [&](ListKind list) { applied << list; }});
+    CallbackSources sources{[&] { return panel.movieIntervalInForce(); },
+                            [&] { return panel.scheme(); }, [] { return ListKind::Slideshow; },
+                            [&](ListKind list) { applied << list; }};
+    MovieTimer timer(sources);
     panel.movieInterval->setText(QStringLiteral("30"));
     for (int i = 0; i < 20 * 60; ++i)
         timer.tick();
@@ -284,13 +287,14 @@ TEST(MovieTimerClock, ReappliesThroughTheCallbackOnItsOwnTimer)
 {
     QEventLoop loop;
     QList<ListKind> applied;
-    MovieTimer timer({[] { return QStringLiteral("1"); },
-                      [] { return Scheme::MovieWithSlideshowRegion; },
-                      [] { return ListKind::Movie; },
-                      [&](ListKind list) {
-                          applied << list;
-                          loop.quit();
-                      }});
+    CallbackSources sources{[] { return QStringLiteral("1"); },
+                            [] { return Scheme::MovieWithSlideshowRegion; },
+                            [] { return ListKind::Movie; },
+                            [&](ListKind list) {
+                                applied << list;
+                                loop.quit();
+                            }};
+    MovieTimer timer(sources);
     timer.start(std::chrono::milliseconds(1));
     EXPECT_TRUE(timer.isActive());
     QTimer::singleShot(20000, &loop, &QEventLoop::quit); // only a guard against a hang

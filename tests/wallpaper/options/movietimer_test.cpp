@@ -1,3 +1,5 @@
+#include "callbacksources.h"
+
 #include "wallpaper/movietimer.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +20,15 @@ struct Window {
     QList<ListKind> applied;
     bool failing = false;
 
-    MovieTimer::Sources sources()
-    {
-        return {[this] { return changeTime; }, [this] { return scheme; },
-                [this] { return appliedMode; },
-                [this](ListKind list) {
-                    applied << list;
-                    if (failing)
-                        throw std::runtime_error("apply failed");
-                }};
-    }
+    CallbackSources callbacks{[this] { return changeTime; }, [this] { return scheme; },
+                              [this] { return appliedMode; },
+                              [this](ListKind list) {
+                                  applied << list;
+                                  if (failing)
+                                      throw std::runtime_error("apply failed");
+                              }};
+
+    MovieTimer::Sources &sources() { return callbacks; }
 };
 
 void runMinutes(MovieTimer &timer, int minutes)
