@@ -240,10 +240,14 @@ void IconLayer::keyPressEvent(QKeyEvent *event)
             trashSelected();
             return;
         }
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-            currentIndex().isValid()) {
-            openIndex(currentIndex());
-            return;
+        // Enter opens what is selected (a drawn rectangle leaves the current icon outside it).
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            const QStringList paths = selectedPaths();
+            if (!paths.isEmpty()) {
+                for (const QString &path : paths)
+                    m_actions->open(path);
+                return;
+            }
         }
     }
     QListView::keyPressEvent(event);

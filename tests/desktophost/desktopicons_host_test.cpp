@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -227,6 +228,58 @@ TEST_F(DesktopIconsHostTest, DoubleClickOrEnterOpensTheFileWithItsProgram)
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
     EXPECT_TRUE(HostSession::waitUntil([&] { return PrivateHome::read(m_opened) == expected; }))
         << "Enter did not open the selected icon";
+}
+
+// Arrows move among the icons; Ctrl adds to the selection, a drawn rectangle selects what it
+// covers (here not the current icon); Enter opens everything selected.
+TEST_F(DesktopIconsHostTest, KeysCtrlAndARectangleSelect)
+{
+    m_s.writeFile(QStringLiteral("Desktop/b-two.txt"), "2\n");
+    m_s.writeFile(QStringLiteral("Desktop/c-three.txt"), "3\n");
+    makeDesktopWindow(m_s.x(), m_s.screenSize(), QByteArray("pcmanfm\0Pcmanfm\0", 16));
+    showPage();
+    ASSERT_TRUE(waitForIcon(SecondIcon.translated(0, 100), true));
+    const auto file = [&](const char *name) {
+        return QFile::encodeName(m_desk + QLatin1Char('/') + QLatin1String(name));
+    };
+    const auto openedSet = [&] {
+        QList<QByteArray> lines = PrivateHome::read(m_opened).split('\n');
+        lines.removeAll(QByteArray());
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    const auto press = [&](const char *keys) {
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(keys)}));
+    };
+
+    clickIcon(FirstIconCentre);
+    press("Down");
+    press("Return");
+    EXPECT_TRUE(HostSession::waitUntil([&] { return openedSet() == QList{file("b-two.txt")}; }))
+        << PrivateHome::read(m_opened).constData();
+
+    QFile::remove(m_opened);
+    clickIcon(FirstIconCentre);
+    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+    clickIcon(SecondIcon.center() + QPoint(0, 100));
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+    press("Return");
+    EXPECT_TRUE(HostSession::waitUntil([&] {
+        return openedSet() == QList{file("a-note.txt"), file("c-three.txt")};
+    })) << PrivateHome::read(m_opened).constData();
+
+    QFile::remove(m_opened);
+    clickIcon(QPoint(400, 300));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("20"),
+                         QStringLiteral("mousedown"), QStringLiteral("1")}));
+    for (int step = 1; step <= 8; ++step)
+        xdotool({QStringLiteral("mousemove"), QString::number(300 - step * 35),
+                 QString::number(20 + step * 21), QStringLiteral("sleep"), QStringLiteral("0.05")});
+    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    press("Return");
+    EXPECT_TRUE(HostSession::waitUntil([&] {
+        return openedSet() == QList{file("a-note.txt"), file("b-two.txt")};
+    })) << PrivateHome::read(m_opened).constData();
 }
 
 // A file put into the folder shows within a second; F2 renames; Delete moves it to the trash.
