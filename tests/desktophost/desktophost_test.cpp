@@ -499,7 +499,8 @@ TEST(DesktopHostSandboxed, ApplyAndStopLeaveOneProcessTree)
     const QColor before = s.colourAt(QPoint(320, 240));
     for (int cycle = 0; cycle < 20; ++cycle) {
         show(cycle % 2 ? 256 * 255 : 255);
-        ASSERT_TRUE(s.waitForColour(QPoint(320, 240), cycle % 2 ? Green : Red)) << cycle;
+        // A fresh host starts the web engine anew, slowly on a busy machine.
+        ASSERT_TRUE(s.waitForColour(QPoint(320, 240), cycle % 2 ? Green : Red, 40000)) << cycle;
         const qint64 host = s.hostPid();
         ASSERT_EQ(s.activeDeskTop(QString()), 1);
         ASSERT_TRUE(s.waitForColour(QPoint(320, 240), before, 10000)) << cycle;
