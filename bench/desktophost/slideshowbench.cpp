@@ -477,13 +477,28 @@ int main(int argc, char **argv)
                     "all its processes PSS %.1f RSS %.1f MB\n",
                     o.icons, qPrintable(o.iconProgram), host.first, host.second, b.memory().first,
                     b.memory().second);
-        if (pcmanfm.state() == QProcess::Running) {
-            const auto own = processMemory(pcmanfm.processId());
+        // pcmanfm goes on in a process of its own: found by its name and this session's display.
+        qint64 desktopPid = 0;
+        const QByteArray mark = "DISPLAY=" + b.session.display();
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(entry));
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+            if (o.iconProgram == QLatin1String("pcmanfm") && comm.open(QIODevice::ReadOnly) &&
+                comm.readAll().trimmed() == "pcmanfm" && environ.open(QIODevice::ReadOnly) &&
+                environ.readAll().split('\0').contains(mark))
+                desktopPid = entry.toLongLong();
+        }
+        if (desktopPid > 0) {
+            const auto own = processMemory(desktopPid);
             std::printf("pcmanfm --desktop drawing the same icons: PSS %.1f RSS %.1f MB\n",
                         own.first, own.second);
         }
     }
     if (!o.shot.isEmpty() && !b.session.screenshot().save(o.shot))
         std::fprintf(stderr, "could not write %s\n", qPrintable(o.shot));
+    if (pcmanfm.state() != QProcess::NotRunning) {
+        pcmanfm.terminate();
+        pcmanfm.waitForFinished(5000);
+    }
     return 0;
 }
