@@ -306,11 +306,27 @@ int frameRates(Bench &b, const Options &o)
     std::printf("%-8s %8s %8s %8s %8s %8s\n", "effect", "frames", "fps", "p50 ms", "p90 ms",
                 "max ms");
     double worst = 1e9;
+    // The host's process itself (its widgets, the icons over the page, Chromium's in-process
+    // compositing), apart from the page renderers.
+    const auto hostTicks = [&b] {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(b.session.hostPid()));
+        if (!f.open(QIODevice::ReadOnly))
+            return qint64(0);
+        const QByteArray stat = f.readAll();
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : 0;
+    };
+    qint64 hostUsed = 0;
+    QElapsedTimer spent;
+    qint64 spentMs = 0;
     for (int effect : o.effects) {
         b.settings.tranMethod = effect;
         b.settings.filterTime = QStringLiteral("3");
         b.settings.delayTime = QStringLiteral("1");
-        if (!b.apply() || !waitForEnds(b, 3, 40000)) {
+        const bool applied = b.apply();
+        const qint64 before = hostTicks();
+        spent.start();
+        if (!applied || !waitForEnds(b, 3, 40000)) {
             std::printf("%-8d no transition seen\n", effect);
             continue;
         }
@@ -324,9 +340,16 @@ int frameRates(Bench &b, const Options &o)
                     qPrintable(value("frames")), qPrintable(value("fps")), qPrintable(value("p50")),
                     qPrintable(value("p90")), qPrintable(value("max")));
         worst = std::min(worst, value("fps").toDouble());
+        hostUsed += hostTicks() - before;
+        spentMs += spent.elapsed();
         std::fflush(stdout);
     }
     std::printf("lowest: %.1f fps (target >= 30)\n", worst);
+    std::printf("velisto-desktop's process (not the renderers): %.1f %% of one core during the "
+                "transitions\n",
+                spentMs > 0 ? 100.0 * double(hostUsed) / double(sysconf(_SC_CLK_TCK)) /
+                                  (double(spentMs) / 1000)
+                            : 0.0);
     return 0;
 }
 
