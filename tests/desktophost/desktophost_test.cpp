@@ -451,7 +451,7 @@ TEST_F(DesktopHostTest, KilledHostRestartsOnlyWithTheNextApplyChanges)
 // "停止更换壁纸" hands the desktop to a fresh host; the old host's helpers go with it, however
 // often a user applies and stops. Whatever ends a host then (a kill, the session's end) takes
 // its whole tree along. The web engine's sandbox, which hands its zygotes to init as it starts
-// them, runs only for a user other than root: root runs the test again as nobody.
+// them, runs only for a user other than root: root runs the test again as a user of its own.
 TEST(DesktopHostSandboxed, ApplyAndStopLeaveOneProcessTree)
 {
     if (::geteuid() == 0) {
@@ -459,11 +459,18 @@ TEST(DesktopHostSandboxed, ApplyAndStopLeaveOneProcessTree)
         const QString flags = QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS");
         environment.insert(
             flags, environment.value(flags).remove(QStringLiteral("--no-sandbox")).trimmed());
+        // Root's session bus is not nobody's; without one the host would start a bus of its own
+        // that outlives the test.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=/nonexistent/velisto-test-bus"));
         QProcess inner;
         inner.setProcessEnvironment(environment);
         inner.setProcessChannelMode(QProcess::MergedChannels);
+        // A user of this run's own, so that the helpers counted are this run's, not those of
+        // the same test run elsewhere on the machine.
+        const QString user = QString::number(40000 + ::getpid() % 20000);
         inner.start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                    {QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user,
                      QStringLiteral("--clear-groups"), QStringLiteral("--"),
                      QCoreApplication::applicationFilePath(),
                      QStringLiteral("--gtest_filter=DesktopHostSandboxed.*")});
