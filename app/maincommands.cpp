@@ -7,6 +7,7 @@
 #include "optioneffects.h"
 #include "programoptionspanel.h"
 #include "trayicon.h"
+#include "urlopener.h"
 
 #include "browse/browsepanel.h"
 #include "browse/fileview.h"
@@ -37,8 +38,8 @@ const char *const DesktopKey = "Control Panel\\desktop";
 } // namespace
 
 MainCommands::MainCommands(AppState &state, Prompter &prompter, Parts parts, QObject *parent)
-    : QObject(parent), openUrl([this](const QUrl &url) { openAddress(url); }), m_state(state),
-      m_prompter(prompter), m_opener(new DesktopOpener(this)), m_parts(parts)
+    : QObject(parent), m_state(state), m_prompter(prompter), m_opener(new DesktopOpener(this)),
+      m_parts(parts)
 {
     connect(m_opener, &DesktopOpener::failed, this, &MainCommands::notOpened);
     addHandlers();
@@ -47,6 +48,14 @@ MainCommands::MainCommands(AppState &state, Prompter &prompter, Parts parts, QOb
 void MainCommands::openAddress(const QUrl &url)
 {
     m_opener->open(url);
+}
+
+void MainCommands::openUrl(const QUrl &url)
+{
+    if (m_urlOpener)
+        m_urlOpener->openUrl(url);
+    else
+        openAddress(url);
 }
 
 void MainCommands::notOpened(const QUrl &url)

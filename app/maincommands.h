@@ -18,6 +18,7 @@ class MainWindow;
 class Prompter;
 class SearchLauncher;
 class TrayIcon;
+class UrlOpener;
 class WallpaperApplier;
 class WallpaperLists;
 
@@ -55,9 +56,10 @@ public:
     // The Run key's value: the program, or nothing. Announced once the program is reachable.
     void setAutostart(bool on);
 
-    // Opens an address in the user's browser or mail program; tests replace it.
-    std::function<void(const QUrl &)> openUrl;
-    // What openUrl does in the program: the desktop's opener, else the program's own help
+    // Where the help and web commands open their addresses; null (the program's choice) for
+    // openAddress. Tests set one of their own, which outlives its use.
+    void setUrlOpener(UrlOpener *opener) { m_urlOpener = opener; }
+    // How the program opens an address: the desktop's opener, else the program's own help
     // window for a local page, else a message with the address.
     void openAddress(const QUrl &url);
 
@@ -76,6 +78,7 @@ private:
     void showOptionsPanel(bool programOptions);
 
     void notOpened(const QUrl &url);
+    void openUrl(const QUrl &url);
 
     AppState &m_state;
     Prompter &m_prompter;
@@ -83,4 +86,5 @@ private:
     HelpWindow *m_help = nullptr;
     Parts m_parts;
     QHash<QString, std::function<void(const QString &caption)>> m_handlers;
+    UrlOpener *m_urlOpener = nullptr;
 };
