@@ -4,6 +4,12 @@
 
 #include <type_traits>
 
+const SettingsData &SettingsData::firstRun()
+{
+    static const SettingsData data;
+    return data;
+}
+
 SettingsData::SettingsData()
 {
     for (const SettingsLine &line : SettingsLine::all()) {

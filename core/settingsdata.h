@@ -9,6 +9,8 @@
 struct SettingsData {
     // The first-run values, except the folder and the lists that depend on where the program is.
     SettingsData();
+    // One made once, for those who take a first-run value elsewhere.
+    static const SettingsData &firstRun();
 
     float windowHeight{};
     float windowTop{};

@@ -2,26 +2,28 @@
 
 #include "scheme.h"
 
+#include "core/settingsdata.h"
+
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
 
 // What the active wallpaper page takes from the settings panel, as plain values so that the
-// page can be written without widgets. The lists, the movie background colour and the folders
-// come from the application state.
+// page can be written without widgets; they start at their first-run values. The lists, the
+// movie background colour and the folders come from the application state.
 struct ActivePageSettings {
     Scheme scheme = Scheme::None;
     QString screenQuietPic;
-    QString movieBackMusic; // empty: no music
-    int movieTrack = 1;     // check box value: 0 clear, 1 ticked, 2 grey
+    QString movieBackMusic;                               // empty: no music
+    int movieTrack = SettingsData::firstRun().movieTrack; // check box: 0 clear, 1 ticked, 2 grey
 
     // Slideshow
     int tranMethod = -1; // row of the transition list whose text is shown; -1 when none matches
-    QString filterTime = QStringLiteral("3"); // seconds, as typed
-    QString delayTime = QStringLiteral("10"); // seconds, as typed
-    int randomBegin = 1;                      // check box value
-    int stretchPic = 1;                       // check box value
+    QString filterTime = SettingsData::firstRun().filterTime; // seconds, as typed
+    QString delayTime = SettingsData::firstRun().delayTime;   // seconds, as typed
+    int randomBegin = SettingsData::firstRun().randomBegin;   // check box value
+    int stretchPic = SettingsData::firstRun().stretchPic;     // check box value
 
     // The active region inside the region picture, both in twips.
     QRectF region{720, 600, 855, 495};
