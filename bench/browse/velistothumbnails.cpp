@@ -1,8 +1,9 @@
 // Thumbnails as the file list makes them, timed.
 //
-//   velisto-thumbnails make [--size N] [--cache DIR] [--threads N] FILE...
+//   velisto-thumbnails make [--size N] [--cache DIR] [--threads N] [--here] FILE...
 //       makes (or reads, when valid) the thumbnail of every file shown at N pixels (256: the
-//       large flavor) and prints the time from the first request to the last result.
+//       large flavor) and prints the time from the first request to the last result. With
+//       --here they are made in this process, as before the decoder process made them.
 //   velisto-thumbnails view [--size N] [--cache DIR] FOLDER
 //       shows FOLDER in the icon view of a 1024 x 768 file list and prints the time until every
 //       picture on screen shows its thumbnail, and the longest the event loop stood still
@@ -22,7 +23,10 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QSet>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -34,8 +38,38 @@ namespace
 int usage()
 {
     std::fprintf(stderr, "usage: velisto-thumbnails make|view [--size N] [--cache DIR] "
-                         "[--threads N] [--shot PNG] FILE...|FOLDER\n");
+                         "[--threads N] [--here] [--shot PNG] FILE...|FOLDER\n");
     return 2;
+}
+
+// The same thumbnails made in this process, as the loader made them before the decoder
+// process: ThumbnailMaker on as many threads, each result stored in the cache.
+int makeHere(const QString &root, int size, int threads, const QStringList &files)
+{
+    const ThumbnailCache cache(root);
+    const ThumbnailCache::Flavor flavor = ThumbnailCache::flavorFor(size);
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads > 0 ? threads : QThread::idealThreadCount());
+    std::atomic_int failed = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &file : files)
+        pool.start([&cache, &failed, flavor, file] {
+            const ThumbnailCache::Source source = ThumbnailCache::source(file);
+            const ThumbnailMaker::Result made =
+                ThumbnailMaker::make(source.path, ThumbnailCache::pixels(flavor));
+            if (!made.ok) {
+                cache.writeFailure(source);
+                ++failed;
+                return;
+            }
+            cache.write(source, flavor, made.image, made.pictureSize);
+        });
+    pool.waitForDone();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    std::printf("%lld thumbnails (%d failed) in %.1f ms, made here\n", qlonglong(files.size()),
+                int(failed), ms);
+    return failed == 0 ? 0 : 1;
 }
 
 int make(const QString &root, int size, int threads, const QStringList &files)
@@ -175,6 +209,7 @@ int main(int argc, char **argv)
     const QString mode = args.takeFirst();
     QString root, shot;
     int size = -1, threads = 0;
+    bool here = false;
     QStringList files;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
@@ -186,11 +221,14 @@ int main(int argc, char **argv)
             shot = QFileInfo(args.takeFirst()).absoluteFilePath();
         else if (a == QLatin1String("--threads") && !args.isEmpty())
             threads = args.takeFirst().toInt();
+        else if (a == QLatin1String("--here"))
+            here = true;
         else
             files << QFileInfo(a).absoluteFilePath();
     }
     if (mode == QLatin1String("make") && !files.isEmpty())
-        return make(root, size > 0 ? size : 256, threads, files);
+        return here ? makeHere(root, size > 0 ? size : 256, threads, files)
+                    : make(root, size > 0 ? size : 256, threads, files);
     if (mode == QLatin1String("view") && files.size() == 1)
         return view(root, size > 0 ? size : 96, files.first(), shot);
     return usage();

@@ -1,8 +1,12 @@
-// velisto-picture preview|batch|static FILE [WxH]: decodes FILE as that part of the program does
-// and prints the outcome; velisto-picture write FOLDER: writes the huge-header files there.
+// velisto-picture preview|viewer|thumbnail|batch|convert|static FILE [WxH]: decodes FILE as that
+// part of the program does and prints the outcome (convert: the batch conversion to WxH;
+// thumbnail: at most W pixels a side); velisto-picture here FILE [WxH]: the preview's decode done
+// in this process whatever the format, as every picture was read before the decoder process;
+// velisto-picture write FOLDER: writes the huge-header files there.
 #include "hugepictures.h"
 
 #include "imaging/batch/picturedecoder.h"
+#include "imaging/decoderclient.h"
 #include "imaging/formats/pluginfolder.h"
 #include "imaging/picturelimit.h"
 #include "imaging/pictureloader.h"
@@ -34,7 +38,8 @@ int main(int argc, char **argv)
         return ok ? 0 : 1;
     }
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: velisto-picture preview|batch|static FILE [WxH]\n"
+        std::fprintf(stderr, "usage: velisto-picture "
+                             "preview|viewer|thumbnail|batch|convert|static|here FILE [WxH]\n"
                              "       velisto-picture write FOLDER\n");
         return 2;
     }
@@ -49,6 +54,24 @@ int main(int argc, char **argv)
         const PictureLoader::Result r = PictureLoader::load(path, box);
         std::printf("status %d picture %dx%d decoded %dx%d\n", int(r.status), r.pictureSize.width(),
                     r.pictureSize.height(), r.image.width(), r.image.height());
+    } else if (mode == QLatin1String("here")) {
+        const PictureLoader::Result r = PictureLoader::read(path, box);
+        std::printf("status %d picture %dx%d decoded %dx%d\n", int(r.status), r.pictureSize.width(),
+                    r.pictureSize.height(), r.image.width(), r.image.height());
+    } else if (mode == QLatin1String("viewer")) {
+        const PictureLoader::Result r = PictureLoader::load(path);
+        std::printf("status %d picture %dx%d decoded %dx%d\n", int(r.status), r.pictureSize.width(),
+                    r.pictureSize.height(), r.image.width(), r.image.height());
+    } else if (mode == QLatin1String("thumbnail")) {
+        const DecoderClient::Result r = DecoderClient::decode(path, QSize(box.width(), box.width()),
+                                                              DecoderClient::Mode::Thumbnail);
+        std::printf("status %d picture %dx%d decoded %dx%d\n", int(r.status), r.pictureSize.width(),
+                    r.pictureSize.height(), r.image.width(), r.image.height());
+    } else if (mode == QLatin1String("convert")) {
+        const PictureDecoder::Result r =
+            PictureDecoder::decode(path, [box](QSize own) { return own.boundedTo(box); });
+        std::printf("status %d picture %dx%d decoded %dx%d\n", int(r.status), r.pictureSize.width(),
+                    r.pictureSize.height(), r.picture.width(), r.picture.height());
     } else if (mode == QLatin1String("batch")) {
         const PictureDecoder::Result r = PictureDecoder::decode(path);
         std::printf("status %d picture %dx%d decoded %dx%d\n", int(r.status), r.pictureSize.width(),
@@ -59,5 +82,7 @@ int main(int argc, char **argv)
     } else {
         return 2;
     }
+    // The waiting decoders are ended and reaped, so that their peak counts in the process's.
+    DecoderClient::endAll();
     return 0;
 }
