@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <functional>
 #include <future>
@@ -119,6 +120,12 @@ qint64 decoderPeakMegabytes()
 
 class HostileFilesTest : public ::testing::TestWithParam<Hostile>
 {
+protected:
+    // The program's own setting for every reader, as Brenvik makes it.
+    void SetUp() override
+    {
+        QImageReader::setAllocationLimit(PictureLimit::readerAllocationLimit());
+    }
 };
 
 TEST_P(HostileFilesTest, EveryReaderEndsSoonWithinTheMemoryBudget)
@@ -157,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileFilesTest, ::testing::ValuesIn(hostileFil
 // allows shows in the preview and as a thumbnail, well within the budget.
 TEST(ReducedDecodingTest, AtLimitPicturesOfTheOwnFormatsShowReduced)
 {
+    QImageReader::setAllocationLimit(PictureLimit::readerAllocationLimit());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QSize claimed(10000, 12000);
