@@ -151,6 +151,9 @@ void Lifecycle::shutDown()
     if (m_phase == Phase::Ended)
         return;
     m_phase = Phase::Ended;
+    // What is being decoded, and the last static picture read below, end within a second: a
+    // picture that takes long to decode does not hold the program's end.
+    DecoderClient::hurry(1000);
     if (m_keeper)
         m_keeper->stop();
     if (m_state.appliedMode == ListKind::Static)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -47,6 +48,7 @@ struct Pool {
     std::vector<pid_t> busy;
     QString program;
     bool ended = false;
+    QDeadlineTimer hurried = QDeadlineTimer::Forever;
 
     ~Pool()
     {
@@ -149,6 +151,8 @@ Wait receive(int fd, void *data, size_t size, const QElapsedTimer &clock,
             std::lock_guard lock(pool().mutex);
             if (pool().ended)
                 return Wait::Cancelled;
+            if (pool().hurried.hasExpired())
+                return Wait::Late;
         }
         if (clock.elapsed() > DecoderClient::Seconds * 1000)
             return Wait::Late;
@@ -368,6 +372,12 @@ void DecoderClient::endAll()
     // The busy ones are reaped by the threads waiting on them, which now stop waiting.
     for (const pid_t pid : pool().busy)
         ::kill(pid, SIGKILL);
+}
+
+void DecoderClient::hurry(int ms)
+{
+    std::lock_guard lock(pool().mutex);
+    pool().hurried = ms < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(ms);
 }
 
 QList<qint64> DecoderClient::processes()

@@ -53,6 +53,9 @@ public:
 
     // Ends every decoder and refuses what is asked from now on: the program is ending.
     static void endAll();
+    // Every request, under way or asked from now on, ends within ms: the program is about to
+    // end and has a last picture to read. A negative ms takes the hurry back.
+    static void hurry(int ms);
 
     // The process ids of the decoders running now, busy or waiting.
     static QList<qint64> processes();

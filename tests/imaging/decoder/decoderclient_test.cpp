@@ -99,6 +99,27 @@ TEST_F(DecoderClientTest, EndsADecoderWhoseResultIsNoLongerWanted)
         EXPECT_TRUE(left.contains(pid) || !running(pid)) << pid;
 }
 
+TEST_F(DecoderClientTest, AHurryEndsEveryRequestSoon)
+{
+    const QString path = ellipses(dir.path());
+    std::thread hurrier([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        DecoderClient::hurry(500);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const DecoderClient::Result first = DecoderClient::decode(path, QSize(640, 480));
+    const qint64 took = clock.elapsed();
+    hurrier.join();
+    EXPECT_EQ(first.status, DecoderClient::Status::Refused);
+    EXPECT_LT(took, 1500);
+    // Asked after the hurry, still within it.
+    clock.restart();
+    EXPECT_EQ(DecoderClient::decode(path, QSize(640, 480)).status, DecoderClient::Status::Refused);
+    EXPECT_LT(clock.elapsed(), 500);
+    DecoderClient::hurry(-1);
+}
+
 // Last: the decoders stay ended for the rest of the process.
 TEST_F(DecoderClientTest, TheProgramsEndEndsEveryDecoderAtOnce)
 {
