@@ -13,11 +13,11 @@
 #include <memory>
 #include <mutex>
 
-// Thumbnails made on worker threads: a valid one is read from the cache, any other is made and
-// stored there, a file that cannot be read gets its failure entry. The wanted files are one
-// queue in order of priority, replaced as a whole whenever the caller's view of things changes
-// (a scroll, another folder); what falls out of it is never started. Results come back on the
-// loader's thread by signal.
+// Thumbnails made on worker threads: a valid one is read from the cache, any other is made in the
+// decoder process and stored there, a file that cannot be read gets its failure entry. The wanted
+// files are one queue in order of priority, replaced as a whole whenever the caller's view of
+// things changes (a scroll, another folder); what falls out of it is never started. Results come
+// back on the loader's thread by signal.
 class ThumbnailLoader : public QObject
 {
     Q_OBJECT

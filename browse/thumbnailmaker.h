@@ -6,7 +6,7 @@
 
 // Makes one file's thumbnail: from the photo's own Exif preview when that is large enough, else
 // decoded straight at a reduced size (JPEG scales by an eighth, a quarter or a half while it
-// decodes). Runs on any thread.
+// decodes). The program runs it in the decoder process (ThumbnailLoader asks DecoderClient).
 class ThumbnailMaker
 {
 public:
