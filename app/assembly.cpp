@@ -171,7 +171,8 @@ void Assembly::buildBatch()
     m_sizes = new ConversionSettingsBoxes(o->jpegQuality, o->jpegSmoothing, o->resizeWidth,
                                           o->resizeWidthLabel, o->resizeHeight,
                                           o->resizeHeightLabel, m_prompter, this);
-    m_sizes->raiseMainWindow = [this] { m_commands->dispatch(QStringLiteral("miSet")); };
+    connect(m_sizes, &ConversionSettingsBoxes::mainWindowRequested, this,
+            &Assembly::showMainWindow);
     m_batchWindow = new BatchWindow;
     MainWindow *w = m_window;
     BrowsePanel *browse = w->browsePanel();

@@ -53,8 +53,7 @@ void ConversionSettingsBoxes::checkSize(QLineEdit *box)
     m_prompter.message(ConversionRules::sizeRejectedMessage(), Prompter::Buttons::Ok,
                        Prompter::Icon::Critical, ConversionRules::sizeRejectedTitle());
     box->clear();
-    if (raiseMainWindow)
-        raiseMainWindow();
+    Q_EMIT mainWindowRequested();
 }
 
 bool ConversionSettingsBoxes::eventFilter(QObject *watched, QEvent *event)

@@ -3,7 +3,6 @@
 #include "conversionrules.h"
 
 #include <QObject>
-#include <functional>
 #include <optional>
 
 class Prompter;
@@ -23,12 +22,13 @@ public:
                             QLabel *widthLabel, QLineEdit *height, QLabel *heightLabel,
                             Prompter &prompter, QObject *parent = nullptr);
 
-    // Brings the main window to the front after a refused size.
-    std::function<void()> raiseMainWindow;
-
     ConversionRules::Enabled enabled() const;
     ConversionRules::SizeProblem resizeProblem() const;
     std::optional<ConversionRules::Resize> resizeRequest() const;
+
+Q_SIGNALS:
+    // After a refused size: the main window comes to the front.
+    void mainWindowRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -64,7 +64,8 @@ protected:
         window = std::make_unique<BatchWindow>();
         sizes =
             std::make_unique<ConversionSettingsBoxes>(text1, text2, cpw, lcw, cph, lch, prompter);
-        sizes->raiseMainWindow = [this] { ++raises; };
+        QObject::connect(sizes.get(), &ConversionSettingsBoxes::mainWindowRequested,
+                         [this] { ++raises; });
         BatchCommands::MainWindowLink link;
         link.selectedFiles = [this] { return selection; };
         link.addToList = [this](const QString &p) { added << p; };
