@@ -50,8 +50,11 @@ QString other(const QString &path, qint64 bytes, const QDateTime &written, const
 QString refusedPicture(const QString &path, qint64 bytes, int width, int height,
                        const QDateTime &written, const QDate &today)
 {
-    return picture(path, bytes, width, height, written, today) +
-           QStringLiteral("    图片太大，不予显示");
+    // A picture refused by what decoding it took has no size to tell.
+    const QString form = width > 0 && height > 0
+                             ? picture(path, bytes, width, height, written, today)
+                             : other(path, bytes, written, today);
+    return form + QStringLiteral("    图片太大，不予显示");
 }
 
 QString movieNotStarted(const QString &path, qint64 bytes, const QDateTime &written,

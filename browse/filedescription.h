@@ -17,8 +17,8 @@ QString picture(const QString &path, qint64 bytes, int width, int height, const 
                 const QDate &today);
 QString other(const QString &path, qint64 bytes, const QDateTime &written, const QDate &today);
 
-// A picture larger than the program reads: the picture form with the size its file claims, and
-// that it is not shown.
+// A picture larger than the program reads: the picture form with the size its file claims (the
+// form of other files when the size is not known), and that it is not shown.
 QString refusedPicture(const QString &path, qint64 bytes, int width, int height,
                        const QDateTime &written, const QDate &today);
 

@@ -28,6 +28,21 @@ TEST(FileDescription, SizesAreWholeKilobytesRoundedDown)
                        "当前日期：2026/12/12"));
 }
 
+TEST(FileDescription, ARefusedPictureTellsItsSizeOnlyWhenKnown)
+{
+    const QDateTime written(QDate(2026, 3, 4), QTime(9, 5, 7));
+    const QDate today(2026, 12, 12);
+    EXPECT_EQ(
+        FileDescription::refusedPicture(QStringLiteral("/p/a.gem"), 4096, 10000, 12000, written,
+                                        today),
+        QStringLiteral("文件：/p/a.gem    大小：4KB     10000*12000      图片类型：gem,    "
+                       "创建日期:2026/3/4 9:05:07   当前日期：2026/12/12    图片太大，不予显示"));
+    EXPECT_EQ(
+        FileDescription::refusedPicture(QStringLiteral("/p/e.wmf"), 2048, -1, -1, written, today),
+        QStringLiteral("文件：/p/e.wmf    大小：2KB     文件类型：wmf,    创建日期:2026/3/4 "
+                       "9:05:07   当前日期：2026/12/12    图片太大，不予显示"));
+}
+
 TEST(FileDescription, SelectionCountsOneMore)
 {
     EXPECT_EQ(FileDescription::selection(1), QStringLiteral("选中：2个项目"));
