@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QImage>
 #include <QProcess>
@@ -13,6 +14,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <csignal>
@@ -45,6 +47,17 @@ QByteArray pageWithColour(int colourNumber, const QByteArray &extraBody = {})
            "bgColor=\"" +
            QByteArray::number(colourNumber) + "\">\r\n" + extraBody +
            "</body>\r\n</BODY>\r\n</HTML>\r\n";
+}
+
+// Whether another user can walk down to a folder: every folder on the way lets others through.
+bool othersCanReach(const QString &folder)
+{
+    for (QFileInfo at(folder);; at.setFile(at.absolutePath())) {
+        if (!(at.permissions() & QFile::ExeOther))
+            return false;
+        if (at.isRoot())
+            return true;
+    }
 }
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
@@ -463,12 +476,21 @@ TEST(DesktopHostSandboxed, ApplyAndStopLeaveOneProcessTree)
         // that outlives the test.
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                            QStringLiteral("unix:path=/nonexistent/velisto-test-bus"));
+        // A user of this run's own, so that the helpers counted are this run's, not those of
+        // the same test run elsewhere on the machine.
+        const uint id = 40000 + uint(::getpid()) % 20000;
+        const QString user = QString::number(id);
+        // That user gets a temporary folder of its own. A run's private one may lie in a folder
+        // of root's own, out of the user's reach; the system's shared one serves then.
+        const QString shared =
+            othersCanReach(QDir::tempPath()) ? QDir::tempPath() : QStringLiteral("/tmp");
+        QTemporaryDir usersTemp(shared + QStringLiteral("/desktophost_test-XXXXXX"));
+        ASSERT_TRUE(usersTemp.isValid());
+        ASSERT_EQ(::chown(QFile::encodeName(usersTemp.path()).constData(), id, id), 0);
+        environment.insert(QStringLiteral("TMPDIR"), usersTemp.path());
         QProcess inner;
         inner.setProcessEnvironment(environment);
         inner.setProcessChannelMode(QProcess::MergedChannels);
-        // A user of this run's own, so that the helpers counted are this run's, not those of
-        // the same test run elsewhere on the machine.
-        const QString user = QString::number(40000 + ::getpid() % 20000);
         inner.start(QStringLiteral("setpriv"),
                     {QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user,
                      QStringLiteral("--clear-groups"), QStringLiteral("--"),
