@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QUrl>
+#include <optional>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -87,6 +88,23 @@ int kdeFillMode(WallpaperStyle style)
         break;
     }
     return 6;
+}
+
+// The desktop whose way a desktop program (its window's class) takes a picture.
+std::optional<DesktopWallpaper::Desktop> desktopOfProgram(const QString &windowClass)
+{
+    using D = DesktopWallpaper::Desktop;
+    static const struct {
+        const char *windowClass;
+        D desktop;
+    } programs[] = {
+        {"pcmanfm-qt", D::Lxqt}, {"pcmanfm", D::Lxde},    {"xfdesktop", D::Xfce},
+        {"caja", D::Mate},       {"plasmashell", D::Kde}, {"nemo-desktop", D::Cinnamon},
+    };
+    for (const auto &p : programs)
+        if (windowClass.compare(QLatin1String(p.windowClass), Qt::CaseInsensitive) == 0)
+            return p.desktop;
+    return std::nullopt;
 }
 
 // pcmanfm-qt's --wallpaper-mode words.
@@ -216,16 +234,16 @@ bool DesktopWallpaper::set(const QString &path, const QImage &picture)
         // Active Desktop's own host is meant to cover it.
         QStringList covering = DesktopWindows::classes(m_display);
         covering.removeAll(QStringLiteral("velisto-desktop"));
-        if (covering.contains(QStringLiteral("pcmanfm-qt"), Qt::CaseInsensitive)) {
-            desktop = Desktop::Lxqt;
-        } else if (covering.contains(QStringLiteral("pcmanfm"), Qt::CaseInsensitive)) {
-            desktop = Desktop::Lxde;
-        } else if (!covering.isEmpty()) {
+        desktop = Desktop::X11;
+        for (const QString &program : covering)
+            if (const std::optional<Desktop> its = desktopOfProgram(program)) {
+                desktop = *its;
+                break;
+            }
+        if (desktop == Desktop::X11 && !covering.isEmpty()) {
             // A picture on the root window would lie behind it, unseen.
             tell(covering.first());
             return false;
-        } else {
-            desktop = Desktop::X11;
         }
         if (desktop != Desktop::X11)
             name = desktopName(desktop);
