@@ -104,10 +104,7 @@ void Assembly::buildLists()
     list1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list1, &QListView::clicked, m_lists, &WallpaperLists::rowClicked);
     connect(list1, &QListView::doubleClicked, m_lists, &WallpaperLists::rowDoubleClicked);
-    connect(list1, &QListView::customContextMenuRequested, m_lists,
-            [this, list1](const QPoint &pos) {
-                m_lists->rightPressed(list1->viewport()->mapToGlobal(pos));
-            });
+    connect(list1, &QListView::customContextMenuRequested, this, &Assembly::list1RightPressed);
 }
 
 void Assembly::buildDesktop()
@@ -238,6 +235,12 @@ void Assembly::showPreviewPicture(const QImage &picture)
 void Assembly::showMainWindow()
 {
     m_commands->dispatch(QStringLiteral("miSet"));
+}
+
+void Assembly::list1RightPressed(const QPoint &pos)
+{
+    QListView *list1 = m_window->browsePanel()->wallpaperList();
+    m_lists->rightPressed(list1->viewport()->mapToGlobal(pos));
 }
 
 void Assembly::popUpEditMenu(const QPoint &globalPos)

@@ -66,6 +66,8 @@ private:
     void showPreviewPicture(const QImage &picture);
     // The main window comes back ("miSet").
     void showMainWindow();
+    // A right-button press in List1, at a point of its viewport.
+    void list1RightPressed(const QPoint &pos);
     // List1's edit menu, popped up where the right button was pressed.
     void popUpEditMenu(const QPoint &globalPos);
 
