@@ -1,19 +1,20 @@
 #include "iconart.h"
 
+#include <QBuffer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgGenerator>
 
 namespace IconArt
 {
 
-QImage programIcon(int size)
+namespace
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 64.0, size / 64.0); // drawn on a 64-unit grid
+
+// Draws the icon for a size in pixels onto a painter laid out on a 64-unit grid.
+void paintIcon(QPainter &p, int size)
+{
     p.setPen(Qt::NoPen);
 
     // At tray sizes the card behind would only blur the picture.
@@ -64,8 +65,35 @@ QImage programIcon(int size)
     near.lineTo(x + w, y + h);
     p.setBrush(QColor(0x2b, 0x1d, 0x5c));
     p.drawPath(near);
+}
+
+} // namespace
+
+QImage programIcon(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0); // drawn on a 64-unit grid
+    paintIcon(p, size);
     p.end();
     return image;
+}
+
+QByteArray programIconSvg()
+{
+    QBuffer buffer;
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(QSize(64, 64));
+    svg.setViewBox(QRect(0, 0, 64, 64));
+    svg.setTitle(QStringLiteral("Velisto"));
+    QPainter p(&svg);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintIcon(p, 64);
+    p.end();
+    return buffer.data();
 }
 
 } // namespace IconArt

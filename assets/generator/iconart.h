@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 
 // The program's icon: a framed landscape picture with a second one behind it.
@@ -7,5 +8,6 @@ namespace IconArt
 {
 
 QImage programIcon(int size); // square, transparent around the pictures
+QByteArray programIconSvg();  // the same drawing as a scalable picture, the size of 64 px
 
 } // namespace IconArt

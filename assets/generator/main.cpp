@@ -72,21 +72,39 @@ bool writeSkin(const QDir &out)
     return ok;
 }
 
+// The icon in the desktop's hicolor theme: every size a menu or a software centre asks for.
+bool writeThemeIcons(const QDir &out)
+{
+    bool ok = true;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+        ok &= out.mkpath(folder) &&
+              saveImage(IconArt::programIcon(size), out.filePath(folder + "/velisto.png"), "png");
+    }
+    ok &= out.mkpath("hicolor/scalable/apps") &&
+          saveBytes(IconArt::programIconSvg(), out.filePath("hicolor/scalable/apps/velisto.svg"));
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     // The application object lets the image writers find their format plugins.
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
+    const bool icons = argc == 3 && qstrcmp(argv[1], "--icons") == 0;
+    if (argc != 2 && !icons) {
+        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n       %s --icons THEME-FOLDER\n", argv[0],
+                     argv[0]);
         return 2;
     }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QDir out(QString::fromLocal8Bit(argv[icons ? 2 : 1]));
     if (!out.mkpath(".")) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
+    if (icons)
+        return writeThemeIcons(out) ? 0 : 1;
 
     const QSize wallpaper(1920, 1080);
     const int jpegQuality = 90;
