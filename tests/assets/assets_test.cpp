@@ -286,4 +286,24 @@ TEST(ProgramIcon, IsAPictureOnATransparentGround)
     }
 }
 
+// The menu's icon in the hicolor theme: every size at its size, and a scalable drawing of the
+// same picture.
+TEST(ProgramIcon, ThemeHoldsEverySizeAndAScalableDrawing)
+{
+    const QString theme = QStringLiteral(VELISTO_APPDIR "../icons/hicolor/");
+    const QImage large(theme + QStringLiteral("256x256/apps/velisto.png"));
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QImage icon(theme + QStringLiteral("%1x%1/apps/velisto.png").arg(size));
+        ASSERT_EQ(icon.size(), QSize(size, size)) << size;
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << size;
+        EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255) << size;
+    }
+    QFile svg(theme + QStringLiteral("scalable/apps/velisto.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray drawing = svg.readAll();
+    EXPECT_TRUE(drawing.contains("viewBox=\"0 0 64 64\""));
+    EXPECT_TRUE(drawing.contains("<path")) << "drawn, not a picture inside a frame";
+    EXPECT_FALSE(drawing.contains("<image"));
+}
+
 } // namespace
