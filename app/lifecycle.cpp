@@ -88,6 +88,16 @@ void Lifecycle::dismissMessages()
         box->close();
 }
 
+void Lifecycle::keepDismissingMessages()
+{
+    if (!m_dismisser) {
+        m_dismisser = new QTimer(this);
+        connect(m_dismisser, &QTimer::timeout, this, &Lifecycle::dismissMessages);
+        m_dismisser->start(100);
+    }
+    dismissMessages();
+}
+
 void Lifecycle::loadSettings()
 {
     const SettingsData s = SettingsFile::load(m_state.userDir, m_state.appDir,
@@ -140,17 +150,14 @@ void Lifecycle::shutDown()
         // Start-up sits in a message's own loop; leaving that loop would leave the program
         // running with nothing to end it. The step finishes, then start() ends the program.
         m_closeAsked = true;
-        if (!m_dismisser) {
-            m_dismisser = new QTimer(this);
-            connect(m_dismisser, &QTimer::timeout, this, &Lifecycle::dismissMessages);
-            m_dismisser->start(100);
-        }
-        dismissMessages();
+        keepDismissingMessages();
         return;
     }
     if (m_phase == Phase::Ended)
         return;
     m_phase = Phase::Ended;
+    // A message the last apply shows (a picture that cannot be read) waits for nobody now.
+    keepDismissingMessages();
     // What is being decoded, and the last static picture read below, end within a second: a
     // picture that takes long to decode does not hold the program's end.
     DecoderClient::hurry(1000);

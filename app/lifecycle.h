@@ -61,6 +61,7 @@ private:
 
     bool endIfAsked();
     void dismissMessages();
+    void keepDismissingMessages();
     void loadSettings();
     void saveSettings();
     // The settings as the exit would write them; nothing while a list holds a refusal row.
