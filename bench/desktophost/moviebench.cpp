@@ -3,10 +3,10 @@
 // screen of the host (a scheme 4 page as the main program writes it), then the same file through
 // `gst-launch-1.0 playbin ... video-sink=ximagesink`, in turns. CPU is utime + stime of every
 // process of each (the host and its web engine helpers; gst-launch), and of the X server, which
-// draws what both send it.
+// draws what both send it. Memory is the PSS of the same processes at the end of each measure.
 //
 //   movie_bench [--width 1920] [--height 1080] [--seconds 15] [--rounds 2] [--tracker]
-//               [--window-manager] [--shot file.png]
+//               [--window-manager] [--shot file.png] [--host-env NAME=VALUE ...]
 //
 // Run it through bench/desktophost/movie-bench.
 
@@ -68,6 +68,34 @@ QList<qint64> childrenNamed(const QByteArray &name)
             out << pid;
     }
     return out;
+}
+
+// Proportional set size (shared pages split between the processes) of each process, in MB, and
+// their names, to tell which part holds the memory.
+std::pair<double, QString> pss(const QList<qint64> &pids)
+{
+    double total = 0;
+    QStringList parts;
+    for (qint64 pid : pids) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!comm.open(QIODevice::ReadOnly) || !f.open(QIODevice::ReadOnly))
+            continue;
+        double mb = 0, shmem = 0;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            const QList<QByteArray> w = line.simplified().split(' ');
+            if (w.size() >= 2 && w.at(0) == "Pss:")
+                mb = w.at(1).toDouble() / 1024;
+            if (w.size() >= 2 && w.at(0) == "Pss_Shmem:")
+                shmem = w.at(1).toDouble() / 1024;
+        }
+        total += mb;
+        parts << QStringLiteral("%1 %2/%3")
+                     .arg(QString::fromLatin1(comm.readAll().trimmed()))
+                     .arg(mb, 0, 'f', 0)
+                     .arg(shmem, 0, 'f', 0);
+    }
+    return {total, parts.join(QStringLiteral(", "))};
 }
 
 struct Cost {
@@ -179,11 +207,17 @@ int main(int argc, char **argv)
         QStringLiteral("lumset.js"),
         QStringLiteral("cx=%1;\r\ncy=%2;\r\n").arg(screen.width()).arg(screen.height()).toLatin1());
     const QString pagePath = s.writeSystemFile(QStringLiteral("wallpaper2.htm"), page);
+    for (qsizetype i = args.indexOf(QStringLiteral("--host-env")); i >= 0 && i + 1 < args.size();
+         i = args.indexOf(QStringLiteral("--host-env"), i + 2)) {
+        const QString pair = args.at(i + 1);
+        s.setHostEnvironment(pair.section(QLatin1Char('='), 0, 0),
+                             pair.section(QLatin1Char('='), 1));
+    }
     // The host writes what its movies dropped when the page goes.
     const QString stats = s.root() + QStringLiteral("/media-stats");
     s.setHostEnvironment(QStringLiteral("VELISTO_MEDIA_STATS"), stats);
 
-    std::vector<double> host, hostServer, gst, gstServer;
+    std::vector<double> host, hostServer, gst, gstServer, hostPss, gstPss;
     for (int round = 0; round < rounds; ++round) {
         // The host.
         s.clearConsole();
@@ -203,6 +237,10 @@ int main(int argc, char **argv)
         const qsizetype shot = args.indexOf(QStringLiteral("--shot"));
         if (shot >= 0 && shot + 1 < args.size())
             b.save(args.at(shot + 1));
+        const auto hostMemory = pss(s.hostProcessTree());
+        hostPss.push_back(hostMemory.first);
+        std::printf("round %d  host        PSS %6.1f MB  (%s; MB PSS/shared memory)\n", round + 1,
+                    hostMemory.first, qPrintable(hostMemory.second));
         host.push_back(h.player);
         hostServer.push_back(h.server);
         std::printf("round %d  host        %6.1f %%  (+ X server %5.1f %%)\n", round + 1, h.player,
@@ -237,6 +275,9 @@ int main(int argc, char **argv)
         QThread::sleep(3);
         const qint64 pid = player.processId();
         const Cost g = measure([pid] { return QList<qint64>{pid}; }, server, seconds);
+        const double gstMemory = pss({pid}).first;
+        gstPss.push_back(gstMemory);
+        std::printf("round %d  gst-launch  PSS %6.1f MB\n", round + 1, gstMemory);
         if (player.state() != QProcess::Running)
             std::fprintf(stderr, "movie_bench: gst-launch ended early\n");
         player.kill();
@@ -266,5 +307,8 @@ int main(int argc, char **argv)
     std::printf("  ratio host / gst    %6.2f   with the X server %6.2f   (target <= 1.30)\n",
                 mean(host) / mean(gst),
                 (mean(host) + mean(hostServer)) / (mean(gst) + mean(gstServer)));
+    std::printf("\nPSS, MB, mean of %d rounds, at the end of each measure\n", rounds);
+    std::printf("  host processes %6.1f   gst-launch playbin %6.1f   ratio %5.2f\n", mean(hostPss),
+                mean(gstPss), mean(hostPss) / mean(gstPss));
     return 0;
 }

@@ -43,8 +43,12 @@ QString MediaTestFiles::makeWith(const QString &folder, const QString &name,
     if (QFileInfo(path).size() > 0)
         return path;
     gst_init(nullptr, nullptr);
+    // Made under a name of its own and renamed when whole: a file cut short (an encoder slower
+    // than the wait on a loaded machine) is never taken for a finished one by the next run.
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
     QString description = pipeline;
-    description.replace(QLatin1String("FILE"), QLatin1Char('"') + path + QLatin1Char('"'));
+    description.replace(QLatin1String("FILE"), QLatin1Char('"') + part + QLatin1Char('"'));
     GError *error = nullptr;
     GstElement *p = gst_parse_launch(description.toUtf8().constData(), &error);
     if (!p) {
@@ -53,7 +57,7 @@ QString MediaTestFiles::makeWith(const QString &folder, const QString &name,
     }
     gst_element_set_state(p, GST_STATE_PLAYING);
     GstBus *bus = gst_element_get_bus(p);
-    GstMessage *m = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND,
+    GstMessage *m = gst_bus_timed_pop_filtered(bus, 300 * GST_SECOND,
                                                GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     const bool ok = m && GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS;
     if (m)
@@ -62,7 +66,11 @@ QString MediaTestFiles::makeWith(const QString &folder, const QString &name,
     gst_element_set_state(p, GST_STATE_NULL);
     gst_object_unref(p);
     g_clear_error(&error);
-    return ok && QFileInfo(path).size() > 0 ? path : QString();
+    if (!ok || QFileInfo(part).size() == 0 || !QFile::rename(part, path)) {
+        QFile::remove(part);
+        return {};
+    }
+    return path;
 }
 
 QString MediaTestFiles::make(const QString &folder, const QString &name)
