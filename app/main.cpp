@@ -1,12 +1,14 @@
 #include "assembly.h"
 #include "dialogprompter.h"
 #include "lifecycle.h"
+#include "maincommands.h"
 #include "mainwindow.h"
 #include "qttranslation.h"
 
 #include "core/appstate.h"
 #include "imaging/formats/pluginfolder.h"
 #include "imaging/picturelimit.h"
+#include "platform/instancerequests.h"
 #include "platform/signalwatcher.h"
 #include "platform/singleinstance.h"
 
@@ -28,7 +30,8 @@ int main(int argc, char **argv)
     PluginFolder::putFirst(QCoreApplication::applicationDirPath());
     DialogPrompter prompter;
 
-    SingleInstance instance(QStringLiteral("velisto-brenvik"));
+    const QString instanceName = InstanceRequests::brenvikName();
+    SingleInstance instance(instanceName);
     if (!instance.acquire()) {
         static_cast<Prompter &>(prompter).message(
             QStringLiteral("程序已经启动，请注意屏幕右下角的系统托盘！"));
@@ -38,6 +41,11 @@ int main(int argc, char **argv)
     AppState state;
     Assembly program(state, prompter);
     prompter.setParent(&program.window());
+    // The user's other programs (the desktop host) ask the running program for its options.
+    InstanceRequests requests;
+    QObject::connect(&requests, &InstanceRequests::showOptionsRequested, &program.commands(),
+                     &MainCommands::showOptionsPage);
+    requests.listen(InstanceRequests::defaultPath(instanceName));
 
     // The system's close request ends the program without asking.
     Lifecycle &life = program.lifecycle();

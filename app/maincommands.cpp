@@ -173,6 +173,13 @@ void MainCommands::changePage(const QString &bandName)
     }
 }
 
+void MainCommands::showOptionsPage()
+{
+    m_parts.window.setSideBarPage(QStringLiteral("Options"));
+    dispatch(QStringLiteral("WallSetFrame"));
+    dispatch(QStringLiteral("miSet"));
+}
+
 void MainCommands::showWindow()
 {
     FrontWindow::bringBack(&m_parts.window);

@@ -47,6 +47,9 @@ public:
     void dispatch(const QString &toolName, const QString &caption = QString());
     // The side bar changed to the page of this band.
     void changePage(const QString &bandName);
+    // Another program of the user asks for the options: the window comes up on the side bar's
+    // options page with the first options panel, as the user would reach it.
+    void showOptionsPage();
 
     // Carries the option buttons over to the file list, the desktop style and the JPEG
     // settings (ApplyOptions).

@@ -1,12 +1,14 @@
 #include "desktopfileactions.h"
 
 #include "platform/desktopopener.h"
+#include "platform/instancerequests.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 namespace velisto::desktophost
@@ -167,6 +169,28 @@ bool DesktopFileActions::run(const QStringList &command, const QString &folder)
                                 ? command.first()
                                 : QStandardPaths::findExecutable(command.first());
     return QProcess::startDetached(program, command.mid(1), folder);
+}
+
+bool DesktopFileActions::showWallpaperOptions(const QString &brenvik)
+{
+    // Asked through its socket, not started again: a second start only says it already runs.
+    const QString socket = InstanceRequests::defaultPath(InstanceRequests::brenvikName());
+    if (InstanceRequests::send(socket, InstanceRequests::showOptionsLine()))
+        return true;
+    if (!run({brenvik}))
+        return false;
+    // The program takes no arguments; once started it listens, and is asked then.
+    auto *timer = new QTimer(this);
+    timer->setInterval(250);
+    connect(timer, &QTimer::timeout, this, [timer, socket, tries = 80]() mutable {
+        if (InstanceRequests::send(socket, InstanceRequests::showOptionsLine(), 500) ||
+            --tries == 0) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+    return true;
 }
 
 } // namespace velisto::desktophost

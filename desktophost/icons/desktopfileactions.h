@@ -37,6 +37,9 @@ public:
     // Runs an argument list when its program is on PATH.
     static bool runnable(const QStringList &command);
     bool run(const QStringList &command, const QString &folder = QString());
+    // Brings the running Brenvik up on its options page; starts it (the program at this path)
+    // first when none runs. False when it is neither running nor startable.
+    bool showWallpaperOptions(const QString &brenvik);
 
 Q_SIGNALS:
     void untrustedLauncher(const QString &path, const QString &name);

@@ -333,7 +333,7 @@ void IconLayer::showMenu(const QPoint &at)
         menu.addSeparator();
         const QString brenvik = QDir(m_appDir).filePath(QStringLiteral("Brenvik"));
         menu.addAction(QStringLiteral("更改桌面背景"), this,
-                       [this, brenvik] { m_actions->run({brenvik}); });
+                       [this, brenvik] { m_actions->showWallpaperOptions(brenvik); });
     }
     const QStringList settings = m_program.settingsCommand();
     if (DesktopFileActions::runnable(settings))

@@ -1,6 +1,7 @@
 // Runs the real main program on the test display (with its tray host) and checks what a user
 // would see and what it leaves on disk.
 #include "core/registry/registry.h"
+#include "desktophost/icons/desktopfileactions.h"
 #include "tests/support/programrun.h"
 #include "tests/support/xvfbdisplay.h"
 
@@ -158,6 +159,25 @@ TEST(Brenvik, SecondStartReportsAndLeavesTheFirstRunning)
     EXPECT_EQ(first.process->state(), QProcess::Running);
     ::kill(pid_t(first.process->processId()), SIGTERM);
     EXPECT_TRUE(first.process->waitForFinished(15000));
+}
+
+// The desktop's "更改桌面背景" asks the running program instead of starting a second one.
+TEST(Brenvik, TheDesktopsRequestBringsUpTheRunningProgramsWindow)
+{
+    ProgramRun r;
+    Program brenvik{std::unique_ptr<QProcess>(r.start(QStringLiteral("Brenvik")))};
+    ASSERT_TRUE(ProgramRun::waitFor(
+        [&] { return !trayIconWindow(brenvik.process->processId()).isEmpty(); }));
+    EXPECT_TRUE(visibleWindows(QStringLiteral("Velistov4.0")).isEmpty());
+
+    velisto::desktophost::DesktopFileActions desktop;
+    ASSERT_TRUE(desktop.showWallpaperOptions(r.appDir + QStringLiteral("Brenvik")));
+    EXPECT_TRUE(ProgramRun::waitFor(
+        [&] { return !visibleWindows(QStringLiteral("Velistov4.0")).isEmpty(); }, 10000));
+    EXPECT_TRUE(r.messages().isEmpty()) << "no second start reported";
+    EXPECT_EQ(brenvik.process->state(), QProcess::Running);
+    ::kill(pid_t(brenvik.process->processId()), SIGTERM);
+    EXPECT_TRUE(brenvik.process->waitForFinished(15000));
 }
 
 TEST(Brenvik, DamagedSettingsAreReportedKeptAndReplaced)
