@@ -69,6 +69,19 @@ MonitorWindow::MonitorWindow(QScreen *screen, int index, const ConsoleLog &log,
         windowHandle()->setScreen(screen);
     DesktopWindowHints::apply(this);
     connect(screen, &QScreen::geometryChanged, this, &MonitorWindow::followScreen);
+    connect(screen, &QScreen::availableGeometryChanged, this, [this] {
+        if (m_overlay)
+            m_overlay->setGeometry(overlayArea());
+    });
+}
+
+QRect MonitorWindow::overlayArea() const
+{
+    // The icons keep off the desktop's panels (GNOME Shell's top bar lies over this window).
+    if (!m_screen)
+        return rect();
+    const QRect work = m_screen->availableGeometry().intersected(m_screen->geometry());
+    return work.isEmpty() ? rect() : work.translated(-m_screen->geometry().topLeft());
 }
 
 MonitorWindow::~MonitorWindow()
@@ -117,7 +130,7 @@ void MonitorWindow::setOverlay(QWidget *overlay)
     m_overlay = overlay;
     if (overlay) {
         overlay->setParent(this);
-        overlay->setGeometry(rect());
+        overlay->setGeometry(overlayArea());
         overlay->show();
         overlay->raise();
     }
@@ -133,7 +146,7 @@ void MonitorWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_overlay)
-        m_overlay->setGeometry(rect());
+        m_overlay->setGeometry(overlayArea());
 }
 
 void MonitorWindow::showPage(HostProfile *profile, const QUrl &url)

@@ -55,6 +55,7 @@ protected:
 
 private:
     void followScreen();
+    QRect overlayArea() const;
     // What the monitor shows now stays on top while the next page makes its first frame.
     void keepWhatShows();
     void firstFrameComing();

@@ -12,7 +12,9 @@
 
 // The live page on the real desktop programs that draw desktop icons: the host goes over the
 // program's desktop window with the page, the desktop folder's icons over the page, and an icon
-// opens its file by double click through the desktop's own opener.
+// opens its file by double click through the desktop's own opener. Only the folder's one icon is
+// seen: none of the program's own (its home and trash icons) shows above the page, and none is
+// cut by the desktop's panel.
 namespace
 {
 
@@ -23,6 +25,8 @@ struct DesktopCase {
     const char *name;
     DesktopProgramSession::Desktop desktop;
     int readyWithinMs;
+    // Where the icons start: below the desktop's panel that lies over the page.
+    int panelHeight = 0;
 };
 
 class DesktopIconsOnDesktopsTest : public testing::TestWithParam<DesktopCase>
@@ -66,6 +70,7 @@ void endHosts(const QString &runtimeDir)
 TEST_P(DesktopIconsOnDesktopsTest, IconsOverThePageOpenByDoubleClick)
 {
     const DesktopCase &c = GetParam();
+    const QRect firstIcon = FirstIcon.translated(0, c.panelHeight);
     const QStringList missing = DesktopProgramSession::missing(c.desktop);
     if (!missing.isEmpty())
         GTEST_SKIP() << c.name << ": not installed: " << missing.join(' ').toStdString();
@@ -113,7 +118,9 @@ TEST_P(DesktopIconsOnDesktopsTest, IconsOverThePageOpenByDoubleClick)
             return !screen.isNull() &&
                    near(screen.pixel(Screen.width() - 60, Screen.height() / 2), qRgb(0, 255, 0),
                         8) &&
-                   drawnPixels(screen, FirstIcon) > 200;
+                   drawnPixels(screen, firstIcon) > 200 &&
+                   drawnPixels(screen, firstIcon.translated(0, 140)) == 0 &&
+                   drawnPixels(screen, QRect(0, c.panelHeight + 2, 120, 2)) == 0;
         },
         60000);
     const QString shots = qEnvironmentVariable("VELISTO_DESKTOP_SHOTS");
@@ -126,7 +133,7 @@ TEST_P(DesktopIconsOnDesktopsTest, IconsOverThePageOpenByDoubleClick)
     // one lacks; there only the icon over the page is checked.
     const bool opens = c.desktop.currentDesktop != QLatin1String("KDE");
     if (shown && opens) {
-        const QPoint at = FirstIcon.center();
+        const QPoint at = firstIcon.center();
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("mousemove"), QString::number(at.x()),
                            QString::number(at.y()), QStringLiteral("click"),
@@ -157,6 +164,22 @@ TEST_P(DesktopIconsOnDesktopsTest, IconsOverThePageOpenByDoubleClick)
 
 using Program = DesktopProgramSession::Program;
 const Program openbox{QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}};
+
+// gdbus's arguments for GNOME Shell's OverviewActive property.
+QStringList shellOverview(const QStringList &access)
+{
+    QStringList args{QStringLiteral("call"),
+                     QStringLiteral("--session"),
+                     QStringLiteral("--dest"),
+                     QStringLiteral("org.gnome.Shell"),
+                     QStringLiteral("--object-path"),
+                     QStringLiteral("/org/gnome/Shell"),
+                     QStringLiteral("--method"),
+                     QStringLiteral("org.freedesktop.DBus.Properties.") + access.first(),
+                     QStringLiteral("org.gnome.Shell"),
+                     QStringLiteral("OverviewActive")};
+    return args + access.mid(1);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Desktops, DesktopIconsOnDesktopsTest,
@@ -190,6 +213,23 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("Pcmanfm"),
                      {}},
                     30000},
+        // GNOME Shell draws desktop icons only with its desktop icons extension, which a user
+        // turns on once the shell is up; its own program then opens the icons' window.
+        DesktopCase{"gnome",
+                    {QStringLiteral("GNOME"),
+                     {QStringLiteral("gnome-shell"), {QStringLiteral("--x11")}},
+                     {},
+                     QString(),
+                     {{QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11")}},
+                     {QStringLiteral("gdbus"), shellOverview({QStringLiteral("Get")})},
+                     QStringLiteral("<true>"),
+                     {{QStringLiteral("gdbus"),
+                       shellOverview({QStringLiteral("Set"), QStringLiteral("<false>")})},
+                      {QStringLiteral("gnome-extensions"),
+                       {QStringLiteral("enable"), QStringLiteral("ding@rastersoft.com")}}},
+                     true},
+                    60000,
+                    32},
         DesktopCase{"kde",
                     {QStringLiteral("KDE"),
                      {QStringLiteral("kwin_x11"), {}},
