@@ -129,10 +129,7 @@ TEST_P(DesktopIconsOnDesktopsTest, IconsOverThePageOpenByDoubleClick)
             QDir(shots).filePath(QStringLiteral("icons-%1.png").arg(QString::fromLatin1(c.name))));
     EXPECT_TRUE(shown) << c.name << ": no page with the icon over it";
 
-    // Plasma's opener (kde-open5) goes through services of a full Plasma session that this bare
-    // one lacks; there only the icon over the page is checked.
-    const bool opens = c.desktop.currentDesktop != QLatin1String("KDE");
-    if (shown && opens) {
+    if (shown) {
         const QPoint at = firstIcon.center();
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("mousemove"), QString::number(at.x()),

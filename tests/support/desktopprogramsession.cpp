@@ -44,8 +44,12 @@ DesktopProgramSession::DesktopProgramSession(const Desktop &desktop, QSize scree
     }
     m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
 
-    for (const char *name :
-         {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "HOME", "XDG_CURRENT_DESKTOP"}) {
+    // What a desktop session gives every program it starts, the test's own programs too (xdg-open
+    // picks Plasma's opener by KDE_SESSION_VERSION).
+    for (const char *name : {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "HOME", "XDG_CURRENT_DESKTOP",
+                             "KDE_FULL_SESSION", "KDE_SESSION_VERSION"}) {
+        if (!m_env.contains(QString::fromLatin1(name)))
+            continue;
         m_saved.append({name, qEnvironmentVariableIsSet(name)
                                   ? std::optional<QByteArray>(qgetenv(name))
                                   : std::nullopt});
