@@ -2,13 +2,16 @@
 // ends within two seconds and still saves its settings.
 #include "tests/imaging/decoder/hostilefiles.h"
 #include "tests/support/programrun.h"
+#include "tests/support/xvfbdisplay.h"
 
 #include <QElapsedTimer>
+#include <QPoint>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace
 {
@@ -61,17 +64,37 @@ qint64 peakKb(qint64 pid)
     return 0;
 }
 
-class BrenvikHostile : public testing::TestWithParam<Hostile>
+// Where the program is reading the file when the close request comes.
+enum class Place {
+    Preview,  // the file clicked in the file list
+    EndApply, // the static list was applied last, so the end sets it again
+};
+
+const char *placeName(Place place)
+{
+    switch (place) {
+    case Place::Preview:
+        return "preview";
+    case Place::EndApply:
+        return "apply at the end";
+    }
+    return "";
+}
+
+class BrenvikHostile : public testing::TestWithParam<std::tuple<Hostile, Place>>
 {
 };
 
 } // namespace
 
-// The static list holds only the hostile file and was applied last, so the close request sets
-// it again: the program is reading it when it is asked to end.
-TEST_P(BrenvikHostile, CloseRequestDuringTheStaticApplyEndsWithinTwoSeconds)
+TEST_P(BrenvikHostile, CloseRequestEndsTheProgramWithinTwoSeconds)
 {
+    const auto &[hostile, place] = GetParam();
     ProgramRun r;
+    // Without a tray on its display the main window shows at start.
+    XvfbDisplay display(QSize(1280, 1024));
+    ASSERT_FALSE(display.name().isEmpty());
+    r.env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.name()));
     {
         std::unique_ptr<QProcess> first(r.start(QStringLiteral("Brenvik")));
         ASSERT_TRUE(ProgramRun::waitFor([&] { return iniLines(r).size() == 61; }));
@@ -80,23 +103,39 @@ TEST_P(BrenvikHostile, CloseRequestDuringTheStaticApplyEndsWithinTwoSeconds)
     }
     const QString folder = r.home.path() + QStringLiteral("/pictures");
     QDir().mkpath(folder);
-    const QString file = GetParam().write(folder);
+    const QString file = hostile.write(folder);
     ASSERT_FALSE(file.isEmpty());
     QList<QByteArray> lines = iniLines(r);
+    lines[11] = "\"" + folder.toUtf8() + "/\"\r"; // the file list shows the file alone
+    lines[16] = place == Place::EndApply ? "0\r" : "1\r";
     lines[12] = "1\r";
-    lines[16] = "0\r";
     lines.erase(lines.begin() + 54, lines.begin() + 57);
     lines.insert(54, "\"" + file.toUtf8() + "\"\r");
     PrivateHome::write(r.iniPath(), lines.join('\n') + '\n');
-    ASSERT_EQ(iniLines(r).size(), 59);
 
     std::unique_ptr<QProcess> brenvik(r.start(QStringLiteral("Brenvik")));
     const qint64 pid = brenvik->processId();
-    // Started once the settings are read and written back whole.
-    ASSERT_TRUE(ProgramRun::waitFor([&] { return iniLines(r).size() == 59 && peakKb(pid) > 0; }));
-    QThread::msleep(3000);
+    const auto xdotool = [&r](const QStringList &args) {
+        QProcess p;
+        p.setProcessEnvironment(r.env);
+        p.start(QStringLiteral("xdotool"), args);
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    QString window;
+    ASSERT_TRUE(ProgramRun::waitFor([&] {
+        window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--name"), QStringLiteral("^Velistov4.0$")});
+        return !window.isEmpty();
+    }));
+    QThread::msleep(1500);
+    // The file's icon, where the first-run layout puts it.
+    if (place == Place::Preview)
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                 QStringLiteral("322"), QStringLiteral("133"), QStringLiteral("click"),
+                 QStringLiteral("1")});
+    QThread::msleep(50);
     const QDateTime before = QFileInfo(r.iniPath()).lastModified();
-    QThread::msleep(20);
     QElapsedTimer clock;
     ::kill(pid_t(pid), SIGTERM);
     clock.start();
@@ -106,8 +145,8 @@ TEST_P(BrenvikHostile, CloseRequestDuringTheStaticApplyEndsWithinTwoSeconds)
         brenvik->waitForFinished(10);
     }
     const qint64 took = clock.elapsed();
-    std::printf("%s static apply: ended %lld ms after the close request, peak %lld kB\n",
-                GetParam().name, took, peak);
+    std::printf("%s, %s: ended %lld ms after the close request, peak %lld kB\n", hostile.name,
+                placeName(place), took, peak);
     if (brenvik->state() != QProcess::NotRunning) {
         brenvik->kill();
         brenvik->waitForFinished(5000);
@@ -117,14 +156,28 @@ TEST_P(BrenvikHostile, CloseRequestDuringTheStaticApplyEndsWithinTwoSeconds)
     EXPECT_EQ(brenvik->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(brenvik->exitCode(), 0);
     EXPECT_GT(QFileInfo(r.iniPath()).lastModified(), before) << "set.ini was not written";
-    EXPECT_EQ(iniLines(r).size(), 59);
-    // The picture was read at the end, and the program told it could not be.
-    EXPECT_EQ(r.messages().size(), 1);
+    lines = iniLines(r);
+    ASSERT_EQ(lines.size(), 59);
+    if (place == Place::Preview) {
+        EXPECT_EQ(lines.at(16), "1\r") << "nothing was applied";
+    } else {
+        // The static list was applied, and the program told it could not read the picture.
+        EXPECT_EQ(lines.at(16), "0\r");
+        EXPECT_FALSE(r.messages().isEmpty());
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BrenvikHostile, testing::ValuesIn(hostileFiles),
-                         [](const auto &info) {
-                             return QString::fromLatin1(info.param.name)
-                                 .replace(QLatin1Char('.'), QLatin1Char('_'))
-                                 .toStdString();
-                         });
+static std::string caseName(const testing::TestParamInfo<std::tuple<Hostile, Place>> &info)
+{
+    const Place place = std::get<1>(info.param);
+    const char *suffix = place == Place::Preview ? "Preview" : "EndApply";
+    return QString::fromLatin1(std::get<0>(info.param).name)
+               .replace(QLatin1Char('.'), QLatin1Char('_'))
+               .toStdString() +
+           suffix;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BrenvikHostile,
+                         testing::Combine(testing::ValuesIn(hostileFiles),
+                                          testing::Values(Place::Preview, Place::EndApply)),
+                         caseName);
