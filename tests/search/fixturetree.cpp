@@ -4,14 +4,51 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace
+{
+
+// By raw bytes: Qt cannot name a file whose name is no valid UTF-8, so it cannot remove one.
+void removeTree(const QByteArray &path)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return;
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlink(path.constData());
+        return;
+    }
+    ::chmod(path.constData(), 0700); // a test may have locked it
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(path.constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names << name;
+        }
+        ::closedir(dir);
+    }
+    for (const QByteArray &name : names)
+        removeTree(path + '/' + name);
+    ::rmdir(path.constData());
+}
+
+} // namespace
+
 FixtureTree::FixtureTree()
 {
     EXPECT_TRUE(m_dir.isValid());
+}
+
+FixtureTree::~FixtureTree()
+{
+    if (m_dir.isValid())
+        removeTree(QFile::encodeName(m_dir.path()));
 }
 
 QString FixtureTree::path(const QString &relative) const

@@ -13,6 +13,10 @@ class FixtureTree
 {
 public:
     FixtureTree();
+    // Removes the whole tree, names that are no valid text and locked folders included.
+    ~FixtureTree();
+    FixtureTree(const FixtureTree &) = delete;
+    FixtureTree &operator=(const FixtureTree &) = delete;
 
     QString root() const { return m_dir.path(); }
     QString path(const QString &relative) const;

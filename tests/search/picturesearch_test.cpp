@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -248,6 +249,24 @@ TEST_F(SearchFixture, NamesThatAreNoValidTextAreLeftOutAndCounted)
     // Every listed row leads to its file.
     for (const QString &row : rows())
         EXPECT_TRUE(QFile::exists(row));
+}
+
+TEST(FixtureTree, GoesAwayWithNamesThatAreNoValidTextAndLockedFolders)
+{
+    QString root;
+    {
+        FixtureTree tree;
+        root = tree.root();
+        tree.file(QStringLiteral("good.jpg"));
+        tree.rawFile(QByteArray("bad\xff.jpg"));
+        tree.rawFolder(QByteArray("dir\xfe"));
+        tree.rawFile(QByteArray("dir\xfe/inner\xfd.jpg"));
+        tree.folder(QStringLiteral("locked"));
+        tree.file(QStringLiteral("locked/inner.jpg"));
+        ASSERT_EQ(::chmod(QFile::encodeName(tree.path(QStringLiteral("locked"))).constData(), 0),
+                  0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(root)) << root.toStdString();
 }
 
 TEST_F(SearchFixture, TreeOfAHundredThousandFiles)
