@@ -4,6 +4,7 @@
 
 #include "platform/desktopwallpaper.h"
 #include "platform/processcommandrunner.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/scriptedprompter.h"
 #include "wallpaper/bitmapfile.h"
 #include "wallpaper/wallpaperpicture.h"
@@ -67,6 +68,7 @@ bool startXvfb(Setup &s)
                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                          QStringLiteral("1920x1080x24")});
     s.xvfb.setStandardErrorFile(QProcess::nullDevice());
+    ChildProcess::endWithThisProcess(s.xvfb);
     s.xvfb.start();
     if (!s.xvfb.waitForStarted(30000))
         return false;

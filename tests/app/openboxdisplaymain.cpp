@@ -1,3 +1,4 @@
+#include "tests/support/childprocess.h"
 #include "tests/support/xvfbdisplay.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ int main(int argc, char **argv)
         openbox.setArguments({QStringLiteral("--sm-disable")});
         openbox.setStandardOutputFile(QProcess::nullDevice());
         openbox.setStandardErrorFile(QProcess::nullDevice());
+        ChildProcess::endWithThisProcess(openbox);
         openbox.start();
         xcb_connection_t *x = xcb_connect(display->name().constData(), nullptr);
         QElapsedTimer waited;

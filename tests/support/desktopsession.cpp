@@ -1,5 +1,6 @@
 #include "desktopsession.h"
 
+#include "childprocess.h"
 #include "programrun.h"
 
 #include <QRegularExpression>
@@ -19,6 +20,7 @@ DesktopSession::DesktopSession(const QProcessEnvironment &base, QSize screen)
         p->setProcessEnvironment(m_env);
         p->setStandardOutputFile(QProcess::nullDevice());
         p->setStandardErrorFile(QProcess::nullDevice());
+        ChildProcess::endWithThisProcess(*p);
     }
     m_openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (!m_openbox.waitForStarted(30000)) {

@@ -1,5 +1,7 @@
 #include "xvfbdisplay.h"
 
+#include "childprocess.h"
+
 XvfbDisplay::XvfbDisplay(QSize screen, int depth)
 {
     // -displayfd picks a free display and writes its number once the server is ready.
@@ -10,6 +12,7 @@ XvfbDisplay::XvfbDisplay(QSize screen, int depth)
          QStringLiteral("0"),
          QStringLiteral("%1x%2x%3").arg(screen.width()).arg(screen.height()).arg(depth)});
     m_process.setStandardErrorFile(QProcess::nullDevice());
+    ChildProcess::endWithThisProcess(m_process);
     m_process.start();
     if (!m_process.waitForStarted(30000))
         return;

@@ -17,6 +17,8 @@ public:
 
     // ":N" once the server takes connections; empty when it did not start.
     QByteArray name() const { return m_name; }
+    // The server's process.
+    qint64 pid() const { return m_process.processId(); }
 
 private:
     QProcess m_process;
