@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "qttranslation.h"
 
+#include "chrome/windowname.h"
 #include "core/appstate.h"
 #include "imaging/formats/pluginfolder.h"
 #include "imaging/picturelimit.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velisto"));
     QApplication::setQuitOnLastWindowClosed(false);
+    WindowName windowNames;
     QtTranslation::install(app);
     // Every reader in the program, also those that do not check the header themselves, refuses
     // what PictureLimit refuses; Qt's own default (128 MB) would refuse large photos.
