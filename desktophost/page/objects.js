@@ -590,6 +590,24 @@ function startFlash(flash, index)
     });
 }
 
+// Without the player the object's box says how to get it rather than staying blank.
+var PLAYER_MISSING =
+    "未安装 Flash 播放器（Ruffle），这里的 Flash 动画无法播放。\n" +
+    "获取方法：在 Velisto 的源码目录运行 scripts/fetch-ruffle，再运行 scripts/run。";
+
+function showPlayerMissing(flash)
+{
+    var notice = document.createElement("div");
+    notice.className = "velisto-flash-notice";
+    notice.textContent = PLAYER_MISSING;
+    notice.style.cssText =
+        "position:absolute; left:0; top:0; width:100%; height:100%; box-sizing:border-box;" +
+        "display:flex; align-items:center; justify-content:center; text-align:center;" +
+        "white-space:pre-line; padding:8px; overflow:hidden; font:14px/1.6 sans-serif;" +
+        "color:#ffffff; background:#3a3a3a;";
+    flash.holder.appendChild(notice);
+}
+
 function startFlashes()
 {
     if (!flashes.length)
@@ -600,7 +618,10 @@ function startFlashes()
     var script = document.createElement("script");
     script.src = RUFFLE + "ruffle.js";
     script.onload = function() { flashes.forEach(startFlash); };
-    script.onerror = function() { log("warn", "flash failed: the Flash player is not installed"); };
+    script.onerror = function() {
+        log("warn", "flash failed: the Flash player is not installed");
+        flashes.forEach(showPlayerMissing);
+    };
     (document.head || document.documentElement).appendChild(script);
 }
 

@@ -1,6 +1,7 @@
 #include "hostsession.h"
 
 #include "core/codepage/codepage.h"
+#include "tests/support/childprocess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -82,6 +83,7 @@ HostSession::HostSession(QSize screen, bool windowManager) : m_screen(screen)
                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                          QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())});
     m_xvfb.setStandardErrorFile(QProcess::nullDevice());
+    ChildProcess::endWithThisProcess(m_xvfb);
     m_xvfb.start();
     if (!m_xvfb.waitForStarted(30000))
         return;
@@ -127,6 +129,7 @@ HostSession::HostSession(QSize screen, bool windowManager) : m_screen(screen)
         m_openbox.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
         m_openbox.setStandardOutputFile(QProcess::nullDevice());
         m_openbox.setStandardErrorFile(QProcess::nullDevice());
+        ChildProcess::endWithThisProcess(m_openbox);
         m_openbox.start();
         if (!m_openbox.waitForStarted(30000))
             return;
@@ -267,14 +270,41 @@ int HostSession::activeDeskTopEx(const QString &path, int state)
     return call(bytes.c_str(), state);
 }
 
-bool HostSession::startHost()
+bool HostSession::startHost(const QString &programFolder)
 {
-    m_host.setProgram(appDir() + QStringLiteral("velisto-desktop"));
+    m_hostProgram = programFolder + QStringLiteral("velisto-desktop");
+    m_host.setProgram(m_hostProgram);
     m_host.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     m_host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_host.setStandardOutputFile(QProcess::nullDevice());
+    ChildProcess::endWithThisProcess(m_host);
     m_host.start();
     return m_host.waitForStarted(30000) && waitForHost(true);
+}
+
+QString HostSession::programFolderWithout(const QString &relative) const
+{
+    const QString folder = root() + QStringLiteral("/program/");
+    const QString excluded = QDir::cleanPath(relative);
+    // Walks down only the folders that hold the excluded entry; everything else is one link.
+    const std::function<void(const QString &)> fill = [&](const QString &sub) {
+        const QDir built(appDir() + sub);
+        QDir().mkpath(folder + sub);
+        for (const QFileInfo &entry :
+             built.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            const QString name = sub + entry.fileName();
+            if (name == excluded)
+                continue;
+            if (name == QLatin1String("velisto-desktop"))
+                QFile::copy(entry.absoluteFilePath(), folder + name);
+            else if (excluded.startsWith(name + QLatin1Char('/')))
+                fill(name + QLatin1Char('/'));
+            else
+                QFile::link(entry.absoluteFilePath(), folder + name);
+        }
+    };
+    fill(QString());
+    return folder;
 }
 
 QList<qint64> HostSession::sessionHosts() const
@@ -282,14 +312,17 @@ QList<qint64> HostSession::sessionHosts() const
     // Hosts of this session, also those still starting that hold no lock yet.
     QList<qint64> out;
     const QByteArray mark = "XDG_RUNTIME_DIR=" + QFile::encodeName(runtimeDir());
-    const QString program =
-        QFileInfo(appDir() + QStringLiteral("velisto-desktop")).canonicalFilePath();
+    QStringList programs{
+        QFileInfo(appDir() + QStringLiteral("velisto-desktop")).canonicalFilePath()};
+    if (!m_hostProgram.isEmpty())
+        programs << QFileInfo(m_hostProgram).canonicalFilePath();
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool ok = false;
         const qint64 pid = entry.toLongLong(&ok);
         if (!ok || !alive(pid))
             continue;
-        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() != program)
+        if (!programs.contains(
+                QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath()))
             continue;
         QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
         if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(mark))

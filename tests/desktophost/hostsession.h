@@ -83,8 +83,13 @@ public:
     int activeDeskTop(const QString &path);
     int activeDeskTopEx(const QString &path, int state);
 
-    // Starts the program folder's velisto-desktop directly, as the autostart entry would.
-    bool startHost();
+    // Starts the program folder's velisto-desktop directly, as the autostart entry would; or
+    // that of another program folder (see programFolderWithout()).
+    bool startHost(const QString &programFolder = appDir());
+    // A program folder under root() as a machine without `relative` (e.g. "desktop/ruffle")
+    // has it: the host's own copy, since it finds its page scripts beside itself, and links to
+    // the rest of the build's folder. Ends in "/".
+    QString programFolderWithout(const QString &relative) const;
     // The running host (from its single-instance lock), 0 when none runs.
     qint64 hostPid() const;
     bool waitForHost(bool running, int ms = 20000) const;
@@ -131,6 +136,7 @@ private:
     bool m_ready = false;
     xcb_connection_t *m_x = nullptr;
     QProcess m_host;
+    QString m_hostProgram;
     void *m_quillon = nullptr;
     QStringList m_monitorNames;
     QMap<QByteArray, std::optional<QByteArray>> m_savedEnvironment;

@@ -279,6 +279,55 @@ TEST_F(MediaHostTest, FlashMovieDraws)
     EXPECT_TRUE(m_s.consoleErrors().isEmpty());
 }
 
+// A machine where the Flash player could not be fetched: where the movie would be, the page
+// says how to get the player, and nothing else of the page suffers.
+TEST_F(MediaHostTest, FlashWithoutThePlayerSaysHowToGetIt)
+{
+    // What the movie's box says, read back through the console once it says something.
+    const QString reader =
+        m_s.writeFile(QStringLiteral("reader.js"),
+                      "var velistoRead = setInterval(function() {\n"
+                      "  var box = document.querySelector('.velisto-flash');\n"
+                      "  var text = box ? box.innerText.trim() : '';\n"
+                      "  if (!text) return;\n"
+                      "  clearInterval(velistoRead);\n"
+                      "  console.log('the box says: ' + text.replace(/\\s+/g, ' '));\n"
+                      "}, 200);\n");
+    m_s.setHostEnvironment(QStringLiteral("VELISTO_DESKTOP_INJECT"), reader);
+    ASSERT_TRUE(m_s.startHost(m_s.programFolderWithout(QStringLiteral("desktop/ruffle"))));
+
+    QFile swf(HostSession::appDir() + QStringLiteral("1.swf"));
+    ASSERT_TRUE(swf.open(QIODevice::ReadOnly));
+    const QString movie = writeMedia(QStringLiteral("1.swf"), swf.readAll());
+    QByteArray page = golden("scheme4_flash.htm");
+    page.replace("C:/Movies/a.SWF", QFile::encodeName(movie));
+    // A box of its own on a coloured page.
+    page.replace("MARGIN-TOP: 0px; MARGIN-LEFT: 0px; WIDTH: 1024px; HEIGHT: 768px",
+                 "MARGIN-TOP: 100px; MARGIN-LEFT: 200px; WIDTH: 480px; HEIGHT: 300px");
+    page.replace("</head>", "</head>\r\n<body bgColor=\"255\">");
+    m_s.activeDeskTop(m_s.writeSystemFile(QStringLiteral("wallpaper2.htm"), page));
+
+    EXPECT_TRUE(
+        m_s.waitForConsole(QStringLiteral("flash failed: the Flash player is not installed")));
+    ASSERT_TRUE(m_s.waitForConsole(QStringLiteral("the box says: ")));
+    QString said;
+    for (const QString &line : m_s.consoleLines())
+        if (line.contains(QLatin1String("the box says: ")))
+            said = line.section(QStringLiteral("the box says: "), 1);
+    EXPECT_TRUE(said.contains(QStringLiteral("未安装 Flash 播放器"))) << qPrintable(said);
+    EXPECT_TRUE(said.contains(QStringLiteral("scripts/fetch-ruffle"))) << qPrintable(said);
+
+    // On screen: the box no longer shows the page's colour but light text on dark.
+    const QRect box(200, 100, 480, 300);
+    EXPECT_TRUE(m_s.waitForScreen([&](const QImage &shot) {
+        const QColor page = shot.pixelColor(2, 2);
+        return shareOf(shot, box, page) < 0.02 &&
+               shareOf(shot, box, QColor(0x3a, 0x3a, 0x3a)) > 0.5 &&
+               shareOf(shot, box, Qt::white) > 0.005;
+    })) << "see VELISTO_MEDIA_SHOTS";
+    EXPECT_TRUE(m_s.consoleErrors().isEmpty());
+}
+
 // Bad input: a movie that is not a movie, a missing movie, a missing Flash file. Nothing
 // crashes or hangs; the movies' places show their colour (with the words why), the page stays.
 TEST_F(MediaHostTest, WhatCannotPlayLeavesTheBackColourAndNoScriptError)
