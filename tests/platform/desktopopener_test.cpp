@@ -63,14 +63,17 @@ TEST_P(DesktopOpenerTest, FailsWhenNothingTakesTheAddress)
     QObject::connect(&opener, &DesktopOpener::failed, [&](const QUrl &url) { failed = url; });
     opener.open(page);
     // The opener's answer comes when it ends; wait for that, not for a guess of time.
-    if (GetParam().exitCode)
+    if (GetParam().exitCode) {
         ASSERT_TRUE(waitFor([&] { return !path.given().isEmpty(); }));
+    }
     waitFor([&] { return failed.has_value(); }, GetParam().taken ? 1000 : 5000);
     EXPECT_EQ(failed.has_value(), !GetParam().taken);
-    if (failed)
+    if (failed) {
         EXPECT_EQ(*failed, page);
-    if (GetParam().exitCode)
+    }
+    if (GetParam().exitCode) {
         EXPECT_EQ(path.given(), page.toLocalFile()); // one argument, as it stands
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Opener, DesktopOpenerTest,
