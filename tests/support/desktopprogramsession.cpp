@@ -1,5 +1,6 @@
 #include "desktopprogramsession.h"
 
+#include "childprocess.h"
 #include "platform/desktopwindows.h"
 #include "programrun.h"
 
@@ -108,6 +109,7 @@ QString DesktopProgramSession::startBus(QProcess &bus)
 {
     bus.setProcessEnvironment(m_env);
     bus.setStandardErrorFile(QProcess::nullDevice());
+    ChildProcess::endWithThisProcess(bus);
     bus.start(QStringLiteral("dbus-daemon"),
               {QStringLiteral("--session"), QStringLiteral("--nofork"),
                QStringLiteral("--print-address=1")});
@@ -211,6 +213,7 @@ bool DesktopProgramSession::start(QProcess &process, const Program &program)
     process.setWorkingDirectory(m_home.path());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    ChildProcess::endWithThisProcess(process);
     process.start(program.name, program.arguments);
     if (process.waitForStarted(30000))
         return true;
