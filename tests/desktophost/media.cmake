@@ -10,7 +10,7 @@ velisto_test(media_settings_test
   LIBS velisto_pagemedia)
 
 # Real GStreamer into real X windows on the test's X server.
-velisto_test(media_pipeline_test GUI
+velisto_test(media_pipeline_test TIMEOUT 120 GUI
   SOURCES media_pipeline_test.cpp
   LIBS velisto_pagemedia velisto_test_mediafiles Qt6::Network)
 
@@ -23,12 +23,12 @@ target_compile_definitions(media_objects_test PRIVATE
   VELISTO_OBJECTS_JS="${CMAKE_SOURCE_DIR}/desktophost/page/objects.js")
 
 # A page's media on a real window: boxes, holes, music, refusals, pausing, clearing.
-velisto_test(media_page_test SCREEN
+velisto_test(media_page_test TIMEOUT 120 SCREEN
   SOURCES media_page_test.cpp
   LIBS velisto_pagemedia velisto_test_mediafiles PkgConfig::XCB)
 
 # The real host with the real pages: movies, music and Flash on screen.
-velisto_test(media_host_test CORE
+velisto_test(media_host_test TIMEOUT 120 CORE
   SOURCES media_host_test.cpp
   LIBS velisto_test_hostsession velisto_test_mediafiles Qt6::Network)
 target_compile_definitions(media_host_test PRIVATE
