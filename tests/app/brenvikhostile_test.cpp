@@ -136,6 +136,8 @@ TEST_P(BrenvikHostile, CloseRequestEndsTheProgramWithinTwoSeconds)
                  QStringLiteral("1")});
     QThread::msleep(50);
     const QDateTime before = QFileInfo(r.iniPath()).lastModified();
+    const QString wallpaper = r.home.windowsDir() + QStringLiteral("/Wallpaper.bmp");
+    const QDateTime wallpaperBefore = QFileInfo(wallpaper).lastModified();
     QElapsedTimer clock;
     ::kill(pid_t(pid), SIGTERM);
     clock.start();
@@ -161,9 +163,13 @@ TEST_P(BrenvikHostile, CloseRequestEndsTheProgramWithinTwoSeconds)
     if (place == Place::Preview) {
         EXPECT_EQ(lines.at(16), "1\r") << "nothing was applied";
     } else {
-        // The static list was applied, and the program told it could not read the picture.
+        // The static list was applied: the program told it could not read the picture, or, for
+        // a picture within the limit read in the time the end allows, made it the wallpaper.
         EXPECT_EQ(lines.at(16), "0\r");
-        EXPECT_FALSE(r.messages().isEmpty());
+        const QFileInfo written(wallpaper);
+        EXPECT_TRUE(!r.messages().isEmpty() ||
+                    (written.exists() && written.lastModified() != wallpaperBefore))
+            << "neither told nor applied";
     }
 }
 

@@ -778,6 +778,9 @@ TEST_F(DesktopHostTest, WaylandSessionIsToldOnceAndLeft)
     EXPECT_FALSE(m_s.waitForColour(QPoint(320, 240), Red, 1000));
     first.kill();
     first.waitForFinished(10000);
+    // The window manager lists a killed client's window until it has seen it go.
+    ASSERT_TRUE(HostSession::waitUntil([&] { return windows().isEmpty(); }))
+        << windows().join(QLatin1Char(',')).toStdString();
 
     QProcess second;
     second.setProcessEnvironment(env);
