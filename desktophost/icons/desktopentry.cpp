@@ -46,7 +46,8 @@ QString unescape(const QString &value)
     return out;
 }
 
-// lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER, lang: the order the specification matches.
+// lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER, lang: the order the desktop-entry rules match
+// them in.
 QStringList localeKeys(const QString &locale)
 {
     QString rest = locale.section(QLatin1Char('.'), 0, 0);
