@@ -266,6 +266,10 @@ GstElement *MediaPipeline::Shared::makeWindowSink(unsigned long window, QString 
     // frames at their size, so they are scaled to the window here.
     GstElement *bin = gst_bin_new("videoout");
     GstElement *convert = gst_element_factory_make("videoconvert", nullptr);
+    // One pipeline at a time tries xvimagesink: two failing at once on their workers (a server
+    // without XVideo) corrupted the heap.
+    static QMutex probing;
+    QMutexLocker probe(&probing);
     GstElement *sink = gst_element_factory_make("xvimagesink", nullptr);
     if (sink) {
         gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), window);
@@ -277,6 +281,7 @@ GstElement *MediaPipeline::Shared::makeWindowSink(unsigned long window, QString 
             g_object_set(sink, "draw-borders", FALSE, nullptr);
         }
     }
+    probe.unlock();
     GstElement *first = convert;
     if (sink) {
         gst_bin_add_many(GST_BIN(bin), convert, sink, nullptr);
