@@ -90,6 +90,14 @@ void keepLocal()
     gst_plugin_feature_list_free(features);
 }
 
+// The X video sinks open and close their X connections in their state changes; two pipelines
+// doing that at once on their workers corrupted the heap. Their state changes take turns.
+QMutex &xSinksLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
 void waitAtExit()
 {
     PipelineWorker::waitForAll(ExitWaitMs);
@@ -266,10 +274,7 @@ GstElement *MediaPipeline::Shared::makeWindowSink(unsigned long window, QString 
     // frames at their size, so they are scaled to the window here.
     GstElement *bin = gst_bin_new("videoout");
     GstElement *convert = gst_element_factory_make("videoconvert", nullptr);
-    // One pipeline at a time tries xvimagesink: two failing at once on their workers (a server
-    // without XVideo) corrupted the heap.
-    static QMutex probing;
-    QMutexLocker probe(&probing);
+    QMutexLocker probe(&xSinksLock());
     GstElement *sink = gst_element_factory_make("xvimagesink", nullptr);
     if (sink) {
         gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), window);
@@ -353,8 +358,14 @@ void MediaPipeline::Shared::setState(GstState state)
     GstElement *bin = pipeline();
     if (!bin)
         return;
+    const bool turn = output == Output::Window;
+    if (turn)
+        xSinksLock().lock();
+    const GstStateChangeReturn result = gst_element_set_state(bin, state);
+    if (turn)
+        xSinksLock().unlock();
     // After the error the failure posted meanwhile (queued behind this task), which says why.
-    if (gst_element_set_state(bin, state) == GST_STATE_CHANGE_FAILURE && state > GST_STATE_READY)
+    if (result == GST_STATE_CHANGE_FAILURE && state > GST_STATE_READY)
         worker->post([keep = shared_from_this()] {
             keep->toOwner([](MediaPipeline *p) { p->fail(QStringLiteral("cannot start")); });
         });
@@ -372,7 +383,12 @@ void MediaPipeline::Shared::stop()
     if (!bin)
         return;
     // Stops the streaming threads: no callback comes after this.
+    const bool turn = output == Output::Window;
+    if (turn)
+        xSinksLock().lock();
     gst_element_set_state(bin, GST_STATE_NULL);
+    if (turn)
+        xSinksLock().unlock();
     GstBus *bus = gst_element_get_bus(bin);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
