@@ -259,6 +259,7 @@ TEST_F(DesktopIconsHostTest, KeysCtrlAndARectangleSelect)
         << PrivateHome::read(m_opened).constData();
 
     QFile::remove(m_opened);
+    clickIcon(QPoint(400, 300));
     clickIcon(FirstIconCentre);
     ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
     clickIcon(SecondIcon.center() + QPoint(0, 100));
