@@ -1,4 +1,5 @@
 #include "desktopwindows.h"
+#include "xcbhelpers.h"
 
 #include <QString>
 
@@ -12,25 +13,12 @@
 namespace
 {
 
-struct FreeDeleter {
-    void operator()(void *p) const { std::free(p); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
-
-struct Connection {
-    xcb_connection_t *c = nullptr;
-    ~Connection()
-    {
-        if (c)
-            xcb_disconnect(c);
-    }
-};
+template <typename T> using XcbReply = XcbHelpers::Reply<T>;
+using Connection = XcbHelpers::Connection;
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
-    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    return XcbHelpers::atom(c, name, true);
 }
 
 XcbReply<xcb_get_property_reply_t> property(xcb_connection_t *c, xcb_window_t window,
